@@ -1,0 +1,42 @@
+// The clock window: builds and frees the scene, redraws it, and keeps it in step with the clock.
+#pragma once
+
+#include "platform/qt/Forms.h"
+
+#include <cstdint>
+
+namespace SkalmoWindow {
+
+// The window's private redraw message.
+inline constexpr std::uint32_t WM_ZEICHNE = vcl::WM_USER + 1;
+
+class TFormSkalmo : public vcl::TForm {
+public:
+    TFormSkalmo();
+
+    vcl::TMainMenu MainMenu1;
+    vcl::TMenuItem* schlieen1 = nullptr;
+    vcl::TMenuItem* synchronisieren1 = nullptr;
+
+    void FormCreate(vcl::TObject* Sender);
+    void FormDestroy(vcl::TObject* Sender);
+    void FormPaint(vcl::TObject* Sender);
+    void FormResize(vcl::TObject* Sender);
+    void schlieen1Click(vcl::TObject* Sender);
+    void synchronisieren1Click(vcl::TObject* Sender);
+    void WMzeichne(vcl::TMessage& Message);
+
+    // The full redraw at the current client size.
+    void zeichne();
+    // Idle handler: evaluates the clock while a scene exists.
+    void FormIdle(vcl::TObject* Sender, bool& Done);
+    // Reads the clock and redraws what changed since the evaluation before.
+    void auswerten();
+};
+
+inline TFormSkalmo* FormSkalmo = nullptr;
+
+void aufbauen();
+void abbauen();
+
+}  // namespace SkalmoWindow

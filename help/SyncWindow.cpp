@@ -1,0 +1,92 @@
+#include "SyncWindow.h"
+
+#include "platform/qt/Icon.h"
+#include "scene/KonstVar.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace SyncWindow {
+
+namespace {
+
+struct Zeile {
+    std::int16_t y;
+    std::string_view text;
+};
+
+constexpr std::string_view kUeberschrift = "Synchronisieren der Computeruhr";
+
+// The help text at 8 points, x = 5. Lines of one paragraph are 12 pixels apart, paragraphs 24.
+constexpr std::array<Zeile, 25> kZeilen{{
+    //  y    text
+    {  30, "Das Skalmo-Programm läuft nur dann korrekt, wenn die Systemzeit des" },
+    {  42, "Computers auf die Sekunde genau synchron mit der aktuellen Zeit läuft" },
+    {  66, "Beim Microsoft Windows XP Betriebssystem kann man das System selbst zur" },
+    {  78, "Synchronisation verwenden. Dies geht in folgenden Schritten:" },
+    { 102, "*  Verbindung zum Internet herstellen (falls noch nicht bestehend)" },
+    { 126, "*  Im Startmenü \"Systemsteuerung\" anklicken" },
+    { 150, "*  Im Fenster \"Systemsteuerung\" die Kategorie \"Datums-, Zeit-, Sprach- und" },
+    { 162, "   Regionaleinstellungen\" anklicken" },
+    { 186, "*  Im Fenster \"Datums-, Zeit-, ...\" das Systemsteuerungssymbol" },
+    { 198, "   \"Datum und Uhrzeit\" anklicken" },
+    { 222, "*  Im Fenster \"Eigenschaften von Datum und Uhrzeit\" die Registerkarte" },
+    { 234, "   \"Internetzeit\" anklicken" },
+    { 258, "*  Das Kästchen \"Automatisch mit einem Internetzeitserver synchronisieren\"" },
+    { 270, "   anklicken (falls noch nicht aktiviert) und dann die Schaltfläche" },
+    { 282, "   \"jetzt aktualisieren\" anklicken" },
+    { 306, "*  Internet wieder verlassen (falls gewünscht)" },
+    { 336, "Mehr Information hierzu:" },
+    { 348, "   Im Startmenü \"Hilfe und Support\" anklicken und das Suchwort \"ntp\"" },
+    { 360, "   eintippen" },
+    { 384, "Zeitsynchronisationsprogramme:" },
+    { 396, "   Es gibt eine große Anzahl von Programmen zur Zeitsynchronisation" },
+    { 408, "   Kontaktadressen finden sich in großer Zahl über die Homepage der" },
+    { 420, "   Physikalisch Technischen Bundesanstalt (PTB)                    " },
+    { 432, "   https://www.ptb.de:" },
+    { 444, "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42" },
+}};
+
+}  // namespace
+
+TFormSync::TFormSync() {
+    setCaption("synchronisieren");
+    setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
+    setColor(vcl::clBtnFace);
+    setIcon(vcl::skalmoIcon());
+    setLeft(353);
+    setTop(39);
+    setClientWidth(610);
+    setClientHeight(557);
+    OK = std::make_unique<vcl::TButton>(*this, 264, 512, 75, 25, "OK");
+    OK->ModalResult = vcl::mrOk;
+    OK->OnClick = [this](vcl::TObject* s) { OKClick(s); };
+    OnClick = [this](vcl::TObject* s) { OKClick(s); };
+    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
+    OnPaint = [this](vcl::TObject* s) { FormPaint(s); };
+    setVisible(false);
+}
+
+void TFormSync::OKClick(vcl::TObject*) { setModalResult(vcl::mrOk); }
+
+void TFormSync::FormCreate(vcl::TObject*) {
+    setClientWidth(KonstVar::BasisBreite - 190);
+    setClientHeight(KonstVar::BasisHoehe);
+    setLeft(100);
+    setTop(100);
+}
+
+void TFormSync::FormPaint(vcl::TObject*) { zeichne(); }
+
+void TFormSync::zeichne() {
+    vcl::TCanvas& C = Canvas();
+    KonstVar::grundeinstellung(C);
+    C.Brush.Color = vcl::clBtnFace;
+    C.Font.setSize(18);
+    C.TextOut(5, 5, kUeberschrift);
+    C.Font.setSize(8);
+    for (const Zeile& z : kZeilen) C.TextOut(5, z.y, z.text);
+}
+
+}  // namespace SyncWindow

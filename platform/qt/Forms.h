@@ -1,0 +1,224 @@
+// Windows, menus, buttons, posted messages and the application object, on Qt Widgets.
+#pragma once
+
+#include "ImageCanvas.h"
+#include "platform/core/Types.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QApplication;
+class QEventLoop;
+class QIcon;
+class QMainWindow;
+class QPushButton;
+class QSocketNotifier;
+class QWidget;
+
+namespace vcl {
+
+class TForm;
+using HWND = TForm*;
+
+inline constexpr std::uint32_t WM_USER = 0x400;
+
+struct TMessage {
+    std::uint32_t Msg = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::intptr_t Result = 0;
+};
+
+// Queues the message for the window: first in, first out, never merged, dispatched once.
+bool PostMessage(HWND hWnd, std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam);
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TMessageHandler = std::function<void(TMessage& Message)>;
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+
+enum class TFormBorderStyle { bsSizeable, bsToolWindow };
+
+class TMenuItem final : public TObject {
+public:
+    TMenuItem(std::string caption, TNotifyEvent onClick);
+    void Click();
+
+    std::string Caption;
+    TNotifyEvent OnClick;
+    QAction* aktion = nullptr;  // set when the menu is attached to a window
+};
+
+// Top-level menu items without submenus, in the order added.
+class TMainMenu final : public TObject {
+public:
+    TMenuItem* Add(std::string caption, TNotifyEvent onClick);
+    const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return m_items; }
+
+private:
+    std::vector<std::unique_ptr<TMenuItem>> m_items;
+};
+
+class TButton final : public TObject {
+public:
+    // A button on the form's client area at (left, top), width × height.
+    TButton(TForm& owner, int left, int top, int width, int height, std::string caption);
+    ~TButton() override;
+    void Click();  // sets the form's ModalResult (if nonzero), then raises OnClick
+
+    TModalResult ModalResult = mrNone;
+    TNotifyEvent OnClick;
+    QPushButton* knopf() const { return m_knopf; }
+
+private:
+    TForm& m_owner;
+    QPointer<QPushButton> m_knopf;
+};
+
+class FormFenster;
+
+class TForm : public TObject {
+public:
+    TForm();
+    ~TForm() override;
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    HWND Handle() { return this; }
+
+    // Window geometry: Left/Top/Width/Height are the frame's, ClientWidth/ClientHeight the area
+    // below the menu that the canvas covers.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    TRect ClientRect() const;
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    void setClientWidth(int v);
+    void setClientHeight(int v);
+
+    void setCaption(const std::string& caption);
+    void setColor(TColor c);
+    TColor Color() const { return m_farbe; }
+    void setBorderStyle(TFormBorderStyle s);
+    void setMenu(TMainMenu* menu);
+    void setIcon(const QIcon& icon);
+    bool Visible() const;
+    void setVisible(bool v);
+    void Show() { setVisible(true); }
+    void Hide() { setVisible(false); }
+
+    // The retained canvas of the client area, sized to it.
+    ImageCanvas& Canvas();
+
+    // Asks for a paint as the window system would (raises OnPaint once, after queued work).
+    void Invalidate();
+    // Destroys the window once the current event's handling is over.
+    void Release();
+    // Shows the window modally; returns its ModalResult when a handler has set one.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return m_modalResult; }
+    void setModalResult(TModalResult r);
+
+    void setMessageHandler(std::uint32_t msg, TMessageHandler handler) { m_handler[msg] = std::move(handler); }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnResize;
+    TNotifyEvent OnClick;
+
+    // The Qt window, for the back end and for tests.
+    QMainWindow* fenster() const;
+    QWidget* clientWidget() const;
+
+    // Internal: called by the back end.
+    void nachricht(TMessage& m);
+    void paintAngefordert();
+    void groesseGeaendert();
+    void klick() { if (OnClick) OnClick(this); }
+    void schliessenAngefordert();
+    void erzeugt();          // after construction: OnCreate, then show if visible
+    void vorZerstoerung();   // OnDestroy, once
+
+private:
+    void passeClientAn(int w, int h);
+
+    std::unique_ptr<FormFenster> m_fenster;
+    ImageCanvas m_canvas;
+    TColor m_farbe = clBtnFace;
+    bool m_visible = false;
+    bool m_erzeugt = false;
+    bool m_zerstoert = false;
+    TFormBorderStyle m_rahmen = TFormBorderStyle::bsSizeable;
+    TModalResult m_modalResult = mrNone;
+    QEventLoop* m_modalSchleife = nullptr;
+    std::map<std::uint32_t, TMessageHandler> m_handler;
+};
+
+class TApplication final : public TObject {
+public:
+    // Creates the Qt application. Without any display, prints one line and exits with status 1.
+    void Initialize(int& argc, char** argv);
+    // ref is set before the form's OnCreate runs; the first form becomes the main form.
+    template <class T>
+    void CreateForm(T*& ref) {
+        ref = new T();
+        aufnehmen(ref);
+        ref->erzeugt();
+    }
+    // The message loop, until the main form closes or is destroyed; then frees every form.
+    void Run();
+    // Stops the message loop.
+    void Terminate();
+    // Frees the remaining forms (last created first) and the Qt application.
+    void Finalize();
+    // Destroys one form (OnDestroy first); the main form's end stops the message loop.
+    void zerstoere(TForm* form);
+
+    TForm* MainForm() const { return m_hauptform; }
+    TIdleEvent OnIdle;
+
+    // One round of idle processing, as the loop does it when it runs out of events.
+    void leerlauf();
+    bool wartetAufSekunde() const { return m_gestellt; }
+
+private:
+    void aufnehmen(TForm* form);
+    void stelleWecker(bool an);
+
+    std::unique_ptr<QApplication> m_app;
+    std::vector<TForm*> m_formen;
+    TForm* m_hauptform = nullptr;
+    int m_weckerFd = -1;
+    std::unique_ptr<QSocketNotifier> m_weckerMelder;
+    bool m_gestellt = false;
+    bool m_imLeerlauf = false;
+};
+
+class TScreen final : public TObject {
+public:
+    int Width() const;
+    int Height() const;
+};
+
+extern TApplication Application;
+extern TScreen Screen;
+
+}  // namespace vcl

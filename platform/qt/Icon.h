@@ -1,0 +1,14 @@
+// The program's icon: a small picture of the dial, drawn at each size so it stays sharp.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace vcl {
+
+// A silver disc with five hands (red, yellow, red, yellow, red from left to right) fanning
+// upward from a grey hub.
+QImage skalmoIconBild(int groesse);
+QIcon skalmoIcon();
+
+}  // namespace vcl

@@ -1,0 +1,108 @@
+// The scene classes: text labels and title, dial face and hub, band hands, date and time
+// readouts. Each draws itself through zeichne(Canvas); the only virtual operation they add.
+#pragma once
+
+#include "KonstVar.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace KonstVar {
+
+// One line of text at a fixed position, left aligned at X or (Rechtsbuendig ≠ 0) ending at X.
+class TZStringObj final : public TZObj {
+public:
+    TZStringObj(std::int16_t bx, std::int16_t by, std::int16_t rechtsbuendig, std::string_view text,
+                TColor farbe, std::int16_t bschrift);
+    void skaliere(double Faktor);
+    void zeichne(TCanvas& Canvas) override;
+
+    std::string Text;
+    std::int16_t Rechtsbuendig = 0;
+    TColor Farbe = 0;
+    std::int16_t BSchrift = 0;
+    std::int16_t Schrift = 0;
+    std::int16_t BX = 0;
+    std::int16_t BY = 0;
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+};
+
+// The two-line title, centred on the scaled design width, sized in points.
+class TZTitelObj final : public TZObj {
+public:
+    void skaliere(double Faktor);
+    void zeichne(TCanvas& Canvas) override;
+
+    std::string Zeile1;
+    std::string Zeile2;
+    std::int16_t BY1 = 0;
+    std::int16_t BY2 = 0;
+    std::int16_t Y1 = 0;
+    std::int16_t Y2 = 0;
+    TColor Farbe = 0;
+    std::int16_t BGroesse1 = 0;
+    std::int16_t BGroesse2 = 0;
+    std::int16_t Groesse1 = 0;
+    std::int16_t Groesse2 = 0;
+    std::int16_t TitelBreite = 0;
+};
+
+// The owning list of the text labels; holds only TZStringObj.
+class TZList final : public vcl::TList {
+public:
+    void leeren();                        // frees every object, last first; the list stays usable
+    void skaliereAlle(double Faktor);
+    void zeichneAlle(TCanvas& Canvas);
+};
+
+// Silver disc, 18 beacon dots on its rim, three red minute markers.
+class TZifferblattObj final : public TZObj {
+public:
+    void zeichne(TCanvas& Canvas) override;
+};
+
+// Grey hub over the inner ends of the hands.
+class TZNabeObj final : public TZObj {
+public:
+    void zeichne(TCanvas& Canvas) override;
+};
+
+// One band hand: line, arrowhead and band label, pointing at position Slot − Band.
+class TZeigerObj final : public TZObj {
+public:
+    void zeichne(TCanvas& Canvas) override;
+
+    std::int16_t Band = 0;  // 0 = 20 m … 4 = 10 m
+    TColor Farbe = 0;
+    std::string Text;
+};
+
+// What the date and the time readout share: offset and font height, scaling and placement.
+struct TZAnzeige {
+    void skaliere(double Faktor);
+
+    std::int32_t BAbstand = 0;
+    std::int32_t Abstand = 0;
+    std::int16_t BSchrift = 0;
+    std::int16_t Schrift = 0;
+
+protected:
+    // White on black, centred on (MitteX, MitteY + Abstand).
+    void zeichneText(TCanvas& Canvas, const std::string& text) const;
+};
+
+class TZDatumObj final : public TZObj, public TZAnzeige {
+public:
+    void zeichne(TCanvas& Canvas) override;
+    static std::string text();  // " Jan 05, 2006 " from Jahr, Monat, Tag
+};
+
+class TZZeitObj final : public TZObj, public TZAnzeige {
+public:
+    void zeichne(TCanvas& Canvas) override;
+    static std::string text();  // " 09:05:07 " from Stunde, Minute, Sekunde
+};
+
+}  // namespace KonstVar

@@ -1,0 +1,111 @@
+// The Qt-free toolkit core: rounding, date-time coding, and the trace lines of the canvas.
+#include "platform/core/RecordingCanvas.h"
+#include "platform/core/RunTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vcl;
+
+TEST(Round, HalvesGoToTheEvenNeighbour) {
+    struct Fall { long double x; std::int64_t erwartet; };
+    const Fall faelle[] = {
+        {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {0.5L, 0}, {1.5L, 2},
+        {2.4999999L, 2}, {2.5000001L, 3}, {-86.500023L, -87}, {73.4999999999L, 73},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(static_cast<double>(f.x));
+        EXPECT_EQ(Round(f.x), f.erwartet);
+    }
+}
+
+TEST(Round, SeesTheExtendedProductNotTheDoubleOne) {
+    // 120/800 as a double lies just below 0.15: the exact product is below 73.5, while the
+    // product rounded to double would be exactly 73.5 and go to 74.
+    const double faktor = 120.0 / 800.0;
+    EXPECT_EQ(Round(static_cast<long double>(490) * faktor), 73);
+    EXPECT_EQ(std::nearbyint(490 * faktor), 74.0);
+}
+
+TEST(DateTime, EncodeAndDecodeRoundTrip) {
+    struct Fall { std::uint16_t y, m, d; double tage; };
+    const Fall faelle[] = {
+        {1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 2, 29, 36585}, {2006, 1, 5, 38722},
+        {2026, 12, 15, 46371}, {2024, 12, 31, 45657}, {2100, 3, 1, 73110},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.tage);
+        EXPECT_EQ(EncodeDate(f.y, f.m, f.d), f.tage);
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(f.tage + 0.75, y, m, d);
+        EXPECT_EQ(y, f.y);
+        EXPECT_EQ(m, f.m);
+        EXPECT_EQ(d, f.d);
+    }
+}
+
+TEST(DateTime, DecodeTimeNeverGivesHour24OrSecond60) {
+    std::uint16_t h = 0, mi = 0, s = 0, ms = 0;
+    DecodeTime(std::nextafter(1.0, 0.0), h, mi, s, ms);
+    EXPECT_EQ(h, 23);
+    EXPECT_EQ(mi, 59);
+    EXPECT_EQ(s, 59);
+    DecodeTime(EncodeTime(23, 59, 59, 999) + 0.0000000049, h, mi, s, ms);
+    EXPECT_EQ(h, 23);
+    EXPECT_EQ(s, 59);
+    DecodeTime(EncodeTime(9, 5, 7, 0), h, mi, s, ms);
+    EXPECT_EQ(h, 9);
+    EXPECT_EQ(mi, 5);
+    EXPECT_EQ(s, 7);
+}
+
+TEST(DateTime, ParseIsoAcceptsOnlyRealTimes) {
+    TDateTime t = 0;
+    EXPECT_TRUE(ParseIsoDateTime("2026-12-15T12:00:05", t));
+    EXPECT_DOUBLE_EQ(t, EncodeDate(2026, 12, 15) + EncodeTime(12, 0, 5, 0));
+    for (const char* schlecht : {"2026-12-15 12:00:05", "2026-13-01T00:00:00", "2026-02-29T00:00:00",
+                                 "2026-12-15T24:00:00", "2026-12-15T12:00:60", "2026-12-15T12:00:05Z", ""}) {
+        SCOPED_TRACE(schlecht);
+        EXPECT_FALSE(ParseIsoDateTime(schlecht, t));
+    }
+}
+
+TEST(DateTime, FakeClockSourceReplacesTheSystemClock) {
+    SetClockSource([] { return 46371.5; });
+    EXPECT_EQ(Now(), 46371.5);
+    EXPECT_EQ(Date(), 46371.0);
+    EXPECT_EQ(Time(), 0.5);
+    SetClockSource(nullptr);
+    EXPECT_GT(Now(), 46000.0);  // the real clock again
+}
+
+TEST(RecordingCanvas, WritesEachOperationAsOneTraceLine) {
+    RecordingCanvas c;
+    c.Pen.Color = 0xFFFFFF;
+    c.Brush.Color = 0xC0C0C0;
+    c.Ellipse(290, 100, 690, 500);
+    c.Brush.Color = 0x0000FF;
+    const TPoint ecken[] = {{482, 106}, {482, 90}, {498, 90}};
+    c.Polygon(ecken);
+    c.MoveTo(490, 300);
+    c.Pen.Width = 4;
+    c.LineTo(490, 127);
+    c.FillRect({0, 0, 800, 550});
+    c.Font.setHeight(24);
+    c.Font.Color = 0xFFFFFF;
+    c.TextOut(5, 6, "say \"hi\" \\ Kästchen");
+    c.Font.setSize(18);
+    c.TextOut(5, 5, "x");
+    const std::vector<std::string> erwartet = {
+        "Ellipse 290 100 690 500 pen=$FFFFFF width=1 brush=$C0C0C0",
+        "Polygon 482 106 482 90 498 90 pen=$FFFFFF width=1 brush=$0000FF",
+        "MoveTo 490 300",
+        "LineTo 490 127 pen=$FFFFFF width=4",
+        "FillRect 0 0 800 550 brush=$0000FF",
+        "TextOut 5 6 textwidth=190 height=24 color=$FFFFFF brush=$0000FF \"say \\\"hi\\\" \\\\ Kästchen\"",
+        "TextOut 5 5 textwidth=10 size=18 color=$FFFFFF brush=$0000FF \"x\"",
+    };
+    EXPECT_EQ(c.ops(), erwartet);
+    EXPECT_EQ(c.PenPos(), (TPoint{490, 127}));
+}
