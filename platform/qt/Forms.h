@@ -5,6 +5,7 @@
 #include "platform/core/Types.h"
 
 #include <QPointer>
+#include <QPushButton>
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Skalmo needs to build, run and test, where they are missing.
+set -euo pipefail
+
+pakete=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-liberation
+    desktop-file-utils appstream
+    valgrind xvfb xauth
+)
+
+fehlend=()
+for p in "${pakete[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        fehlend+=("$p")
+    fi
+done
+
+if ((${#fehlend[@]})); then
+    echo "Installing missing packages: ${fehlend[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${fehlend[@]}" </dev/null
+fi
