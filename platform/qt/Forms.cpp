@@ -83,7 +83,6 @@ protected:
         if (gemalt.width() < rest.width()) p.fillRect(gemalt.width(), 0, rest.width() - gemalt.width(), rest.height(), grund);
         if (gemalt.height() < rest.height()) p.fillRect(0, gemalt.height(), rest.width(), rest.height() - gemalt.height(), grund);
     }
-    void resizeEvent(QResizeEvent*) override { m_form.groesseGeaendert(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) m_form.klick();
     }
@@ -100,7 +99,21 @@ public:
     }
     ClientFlaeche* client() const { return m_client; }
 
+    // Height of the menu bar at the given window width (it wraps when the window is narrow).
+    int menueHoehe(int breite) const {
+        const QWidget* menue = menuWidget();
+        if (!menue || menue->isHidden() || (menuBar()->isNativeMenuBar())) return 0;
+        const int h = menue->hasHeightForWidth() ? menue->heightForWidth(breite) : -1;
+        return h > 0 ? h : menue->sizeHint().height();
+    }
+
 protected:
+    // The client area is what lies below the menu; it follows the window at once, also when it
+    // becomes empty (the layout does not shrink the central widget to nothing).
+    void resizeEvent(QResizeEvent* e) override {
+        QMainWindow::resizeEvent(e);
+        m_form.groesseGeaendert();
+    }
     bool event(QEvent* e) override {
         if (e->type() == kNachrichtTyp) {
             m_form.nachricht(static_cast<NachrichtEvent*>(e)->nachricht);
@@ -188,8 +201,8 @@ int TForm::Left() const { return m_fenster->frameGeometry().left(); }
 int TForm::Top() const { return m_fenster->frameGeometry().top(); }
 int TForm::Width() const { return m_fenster->frameGeometry().width(); }
 int TForm::Height() const { return m_fenster->frameGeometry().height(); }
-int TForm::ClientWidth() const { return m_fenster->client()->width(); }
-int TForm::ClientHeight() const { return m_fenster->client()->height(); }
+int TForm::ClientWidth() const { return m_fenster->width(); }
+int TForm::ClientHeight() const { return qMax(0, m_fenster->height() - m_fenster->menueHoehe(m_fenster->width())); }
 TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
 void TForm::setLeft(int v) { m_fenster->move(v, Top()); }
@@ -206,10 +219,7 @@ void TForm::setHeight(int v) {
 }
 
 void TForm::passeClientAn(int w, int h) {
-    const int menue = m_fenster->menuWidget() && !m_fenster->menuBar()->isNativeMenuBar()
-                          ? m_fenster->menuBar()->sizeHint().height()
-                          : 0;
-    const QSize ziel(qMax(0, w), qMax(0, h) + menue);
+    const QSize ziel(qMax(0, w), qMax(0, h) + m_fenster->menueHoehe(qMax(0, w)));
     if (m_rahmen == TFormBorderStyle::bsToolWindow) m_fenster->setFixedSize(ziel);
     else m_fenster->resize(ziel);
     // Lay out now, so that the client size is right even before the window is shown.
@@ -256,7 +266,7 @@ void TForm::setVisible(bool v) {
 }
 
 ImageCanvas& TForm::Canvas() {
-    const QSize groesse = m_fenster->client()->size();
+    const QSize groesse(ClientWidth(), ClientHeight());
     const qreal dpr = m_fenster->client()->devicePixelRatioF();
     const QImage& bild = m_canvas.bild();
     if (m_canvas.logischeGroesse() != groesse || (!bild.isNull() && bild.devicePixelRatio() != dpr))
@@ -411,7 +421,11 @@ void TApplication::stelleWecker(bool an) {
 }
 
 void TApplication::Run() {
-    if (m_app && m_hauptform) QApplication::exec();
+    if (m_app && m_hauptform) {
+        m_laeuft = true;
+        QApplication::exec();
+        m_laeuft = false;
+    }
     while (!m_formen.empty()) zerstoere(m_formen.back());
 }
 
@@ -422,10 +436,14 @@ void TApplication::zerstoere(TForm* form) {
     if (it == m_formen.end()) return;
     m_formen.erase(it);
     const bool haupt = form == m_hauptform;
-    if (haupt) m_hauptform = nullptr;
+    if (haupt) {
+        // The program ends with its main window: nothing may call the window's idle handler now.
+        m_hauptform = nullptr;
+        OnIdle = nullptr;
+    }
     form->vorZerstoerung();
     delete form;
-    if (haupt) Terminate();
+    if (haupt && m_laeuft) Terminate();
 }
 
 void TApplication::Finalize() {

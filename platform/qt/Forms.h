@@ -211,6 +211,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_weckerMelder;
     bool m_gestellt = false;
     bool m_imLeerlauf = false;
+    bool m_laeuft = false;
 };
 
 class TScreen final : public TObject {

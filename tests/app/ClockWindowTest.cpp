@@ -1,0 +1,251 @@
+// The real clock window on the offscreen platform: start-up geometry, redraw paths, closing,
+// and what one evaluation of the clock redraws.
+#include "support/QtTestMain.h"
+
+#include "help/SyncWindow.h"
+#include "scene/KonstVar.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace testhilfe;
+using SkalmoWindow::FormSkalmo;
+namespace K = KonstVar;
+
+namespace {
+
+int zaehle(const std::vector<std::string>& ops, const std::string& anfang) {
+    return static_cast<int>(std::count_if(ops.begin(), ops.end(), [&](const std::string& z) { return z.rfind(anfang, 0) == 0; }));
+}
+
+// Starts the clock window as the program does, with the scene unit as fresh as at start.
+class Uhrfenster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        K::berechneTabellen();
+        K::Sekunde = K::AlteSekunde = 0;
+        K::AltesRechteck = {};
+        uhr = zeit(12, 0, 5);
+        vcl::Application.CreateForm(FormSkalmo);
+        ereignisse();
+    }
+    void TearDown() override {
+        if (FormSkalmo) vcl::Application.zerstoere(FormSkalmo);
+        FormSkalmo = nullptr;
+    }
+    static std::vector<std::string> auswertung(vcl::TDateTime t) {
+        uhr = t;
+        return aufzeichnen([] {
+            bool done = true;
+            FormSkalmo->FormIdle(nullptr, done);
+            EXPECT_FALSE(done);
+        });
+    }
+};
+
+TEST_F(Uhrfenster, OpensTopLeftWithTheDesignClientAreaAndItsMenu) {
+    EXPECT_EQ(FormSkalmo->Left(), 0);
+    EXPECT_EQ(FormSkalmo->Top(), 0);
+    EXPECT_EQ(FormSkalmo->ClientWidth(), 800);
+    EXPECT_EQ(FormSkalmo->ClientHeight(), 550);
+    EXPECT_EQ(FormSkalmo->fenster()->windowTitle().toStdString(), "Skalmo");
+    const auto aktionen = FormSkalmo->fenster()->menuBar()->actions();
+    ASSERT_EQ(aktionen.size(), 2);
+    EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
+    EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");
+    EXPECT_TRUE(FormSkalmo->Visible());
+    // The first full redraw (from the first paint) shows the scene at scale 1.
+    EXPECT_EQ(K::Faktor, 1.0);
+    EXPECT_EQ(K::Radius, 200);
+}
+
+TEST_F(Uhrfenster, EveryPaintLeadsToExactlyOneFullRedrawAfterIt) {
+    const auto ops = aufzeichnen([] {
+        for (int i = 0; i < 3; ++i) FormSkalmo->Invalidate();
+        ereignisse();
+    });
+    EXPECT_EQ(zaehle(ops, "FillRect 0 0 800 550 brush=$000000"), 3);
+    EXPECT_EQ(zaehle(ops, "Ellipse 290 100 690 500 "), 3);  // the face, once per redraw
+}
+
+TEST_F(Uhrfenster, FullRedrawDrawsEveryObjectInOrder) {
+    const auto ops = aufzeichnen([] { FormSkalmo->zeichne(); });
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front(), "FillRect 0 0 800 550 brush=$000000");
+    // Background, title (2), labels (49), face (1 + 18 + 3), hands (5 × 4), readouts (2), hub.
+    EXPECT_EQ(ops.size(), 1u + 2 + 49 + 22 + 20 + 2 + 1);
+    EXPECT_EQ(ops.back(), "Ellipse 470 280 510 320 pen=$FFFFFF width=1 brush=$808080");
+}
+
+TEST_F(Uhrfenster, ResizeRedrawsAtOnceAtTheNewScale) {
+    const auto ops = aufzeichnen([] { FormSkalmo->setClientWidth(400); });
+    EXPECT_EQ(K::Faktor, 0.5);
+    EXPECT_GE(zaehle(ops, "FillRect 0 0 400 550 "), 1);
+    EXPECT_GE(zaehle(ops, "Ellipse 145 50 345 250 "), 1);  // the face at half size
+}
+
+TEST_F(Uhrfenster, EmptyClientAreaKeepsTheEarlierScaleAndDoesNotCrash) {
+    const auto ops = aufzeichnen([] { FormSkalmo->setClientHeight(0); });
+    EXPECT_EQ(K::Faktor, 0.0);
+    EXPECT_EQ(K::Hoehe, 0);
+    EXPECT_EQ(K::Radius, 200);
+    EXPECT_GE(zaehle(ops, "FillRect 0 0 800 0 "), 1);
+    FormSkalmo->setClientHeight(275);
+    EXPECT_EQ(K::Faktor, 0.5);
+    EXPECT_EQ(K::Radius, 100);
+}
+
+TEST_F(Uhrfenster, DrawingAfterTeardownOnlyRecordsTheSize) {
+    SkalmoWindow::abbauen();
+    FormSkalmo->setClientWidth(640);
+    const auto ops = aufzeichnen([] { FormSkalmo->zeichne(); });
+    EXPECT_TRUE(ops.empty());
+    EXPECT_EQ(K::Breite, 640);
+    bool done = false;
+    FormSkalmo->FormIdle(nullptr, done);
+    EXPECT_TRUE(done);  // no scene: the loop may wait for events
+    SkalmoWindow::aufbauen();  // so that TearDown's teardown has something to free
+}
+
+// What one evaluation redraws, after a first evaluation at `vorher`.
+struct Fall {
+    const char* name;
+    vcl::TDateTime vorher, nachher;
+    std::vector<std::string> arten;
+};
+
+const std::vector<std::string> kHaende = {"MoveTo", "LineTo", "Polygon", "TextOut", "MoveTo", "LineTo", "Polygon",
+                                          "TextOut", "MoveTo", "LineTo", "Polygon", "TextOut", "MoveTo", "LineTo",
+                                          "Polygon", "TextOut", "MoveTo", "LineTo", "Polygon", "TextOut"};
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(Uhrfenster, OneEvaluationRedrawsOnlyWhatChanged) {
+    const std::vector<std::string> anzeigen = {"TextOut", "TextOut", "Ellipse"};  // time, date, hub
+    const std::vector<std::string> wischen = {"Ellipse"};
+    const Fall faelle[] = {
+        {"nothing changed", zeit(12, 0, 5), zeit(12, 0, 5), {}},
+        {"second changed", zeit(12, 0, 5), zeit(12, 0, 6), anzeigen},
+        {"slot and second changed", zeit(12, 0, 9), zeit(12, 0, 10), plus(plus(wischen, kHaende), anzeigen)},
+        {"moved by one minute: slot changed, second did not", zeit(12, 0, 6), zeit(12, 1, 6), plus(wischen, kHaende)},
+        {"moved by three minutes: same slot, same second", zeit(12, 0, 6), zeit(12, 3, 6), {}},
+        {"midnight", zeit(23, 59, 59, 15), zeit(0, 0, 0, 16), plus(plus(wischen, kHaende), anzeigen)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auswertung(f.vorher);
+        auswertung(f.vorher);
+        EXPECT_EQ(arten(auswertung(f.nachher)), f.arten);
+    }
+}
+
+TEST_F(Uhrfenster, SlotChangeWipesTheInnerFaceThenDrawsTheHandsForTheNewSlot) {
+    auswertung(zeit(12, 0, 9));
+    const auto ops = auswertung(zeit(12, 0, 10));
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ(ops[0], "Ellipse 297 107 683 493 pen=$C0C0C0 width=1 brush=$C0C0C0");
+    EXPECT_EQ(ops[1], "MoveTo 490 300");  // the 20 m hand now points at position 2
+    EXPECT_EQ(ops[2], "LineTo 549 137 pen=$0000FF width=4");
+    EXPECT_EQ(K::Slot, 2);
+    EXPECT_EQ(ops[ops.size() - 3].substr(ops[ops.size() - 3].find('"')), "\" 12:00:10 \"");
+    EXPECT_EQ(ops[ops.size() - 2].substr(ops[ops.size() - 2].find('"')), "\" Dec 15, 2026 \"");
+}
+
+TEST_F(Uhrfenster, FirstEvaluationRedrawsEverythingThenTheHandsThenTheReadouts) {
+    uhr = zeit(12, 0, 5);
+    K::Slot = K::AlterSlot = 0;
+    K::Rechteck = {};
+    const auto ops = auswertung(zeit(12, 0, 5));
+    const auto a = arten(ops);
+    // 97 operations of the full redraw, the wipe, 20 for the hands, then time, date and hub.
+    ASSERT_EQ(ops.size(), 97u + 21 + 3);
+    EXPECT_EQ(ops.front(), "FillRect 0 0 800 550 brush=$000000");
+    EXPECT_EQ(ops[97], "Ellipse 297 107 683 493 pen=$C0C0C0 width=1 brush=$C0C0C0");
+    EXPECT_EQ(std::vector<std::string>(a.begin() + 98, a.begin() + 118), kHaende);
+}
+
+TEST_F(Uhrfenster, ChangedClientAreaMeansAFullRedrawAtTheNextEvaluation) {
+    auswertung(zeit(12, 0, 5));
+    FormSkalmo->setClientWidth(400);
+    FormSkalmo->setClientHeight(275);
+    const auto ops = auswertung(zeit(12, 0, 5));
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front(), "FillRect 0 0 400 275 brush=$000000");
+    // Same slot and second: nothing after the redraw, whose last operation is the hub.
+    EXPECT_EQ(ops.back(), "Ellipse 235 140 255 160 pen=$FFFFFF width=1 brush=$808080");
+    EXPECT_EQ(zaehle(ops, "FillRect"), 1);
+}
+
+TEST_F(Uhrfenster, WhatTheImageShows) {
+    auswertung(zeit(12, 0, 5));
+    const QImage bild = FormSkalmo->Canvas().bild();
+    ASSERT_EQ(bild.width(), 800);
+    struct Probe { const char* was; int x, y; QRgb farbe; };
+    const Probe proben[] = {
+        {"background", 795, 545, qRgb(0, 0, 0)},
+        {"face", 600, 400, qRgb(0xC0, 0xC0, 0xC0)},
+        {"dot of position 10", 490, 500, qRgb(0, 0xFF, 0)},
+        {"dot of position 2", 558, 112, qRgb(0, 0xFF, 0)},
+        {"marker of position 7", 665, 401, qRgb(0xFF, 0, 0)},
+        {"hub", 490, 300, qRgb(0x80, 0x80, 0x80)},
+        {"20 m hand straight up", 490, 200, qRgb(0xFF, 0, 0)},
+        {"face rim, outside the box's right edge", 690, 300, qRgb(0, 0, 0)},
+        {"face outline, inside the box's left edge", 290, 300, qRgb(0xFF, 0xFF, 0xFF)},
+    };
+    for (const Probe& p : proben) {
+        SCOPED_TRACE(p.was);
+        EXPECT_EQ(QColor(bild.pixel(p.x, p.y)).name().toStdString(), QColor(p.farbe).name().toStdString());
+    }
+}
+
+TEST_F(Uhrfenster, SchliessenEndsTheProgramAndFreesTheSceneOnce) {
+    int abgebaut = 0;
+    auto alt = FormSkalmo->OnDestroy;
+    FormSkalmo->OnDestroy = [&abgebaut, alt](vcl::TObject* s) {
+        ++abgebaut;
+        alt(s);
+    };
+    QTimer::singleShot(0, [] { FormSkalmo->schlieen1->Click(); });
+    vcl::Application.Run();  // returns when the window is gone
+    FormSkalmo = nullptr;
+    EXPECT_EQ(abgebaut, 1);
+    EXPECT_EQ(K::Zifferblatt, nullptr);
+}
+
+TEST_F(Uhrfenster, TitleBarCloseEndsTheProgramAndFreesTheSceneOnce) {
+    int abgebaut = 0;
+    auto alt = FormSkalmo->OnDestroy;
+    FormSkalmo->OnDestroy = [&abgebaut, alt](vcl::TObject* s) {
+        ++abgebaut;
+        alt(s);
+    };
+    QTimer::singleShot(0, [] { FormSkalmo->fenster()->close(); });
+    vcl::Application.Run();
+    FormSkalmo = nullptr;
+    EXPECT_EQ(abgebaut, 1);
+    EXPECT_EQ(K::Zifferblatt, nullptr);
+}
+
+TEST_F(Uhrfenster, TheRunningLoopFollowsTheClock) {
+    // The real loop with a fake clock: every round of idle processing evaluates the clock.
+    uhr = zeit(12, 0, 9);
+    QTimer::singleShot(0, [] { uhr = zeit(12, 0, 10); });
+    QTimer::singleShot(20, [] { vcl::Application.Terminate(); });
+    QEventLoop schleife;
+    QTimer::singleShot(30, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    EXPECT_EQ(K::Sekunde, 10);
+    EXPECT_EQ(K::Slot, 2);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "QtTestMain.h"
+
+#include "platform/qt/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    vcl::SetClockSource([] { return testhilfe::uhr; });
+    vcl::Application.Initialize(argc, argv);
+    const int status = RUN_ALL_TESTS();
+    vcl::Application.Finalize();
+    vcl::SetClockSource(nullptr);
+    return status;
+}
