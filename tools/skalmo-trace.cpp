@@ -2,12 +2,15 @@
 // time, as an operation trace and as a PNG, on the offscreen platform.
 //
 //   skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time …] [--ops FILE] [--png FILE]
+//                [--sync-png FILE]   (also a picture of the help window)
 #include "app/SkalmoWindow.h"
 #include "help/SyncWindow.h"
 #include "platform/core/RunTime.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +23,7 @@ namespace {
 
 int fehler(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
-    std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE]\n");
+    std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n");
     return 2;
 }
 
@@ -37,7 +40,7 @@ void ereignisseAbarbeiten() {
 int main(int argc, char** argv) {
     int breite = -1, hoehe = -1;
     std::vector<std::pair<std::string, vcl::TDateTime>> zeiten;
-    std::string opsDatei, pngDatei;
+    std::string opsDatei, pngDatei, syncDatei;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return fehler("missing value after " + arg);
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             opsDatei = wert;
         } else if (arg == "--png") {
             pngDatei = wert;
+        } else if (arg == "--sync-png") {
+            syncDatei = wert;
         } else {
             return fehler("unknown option " + arg);
         }
@@ -99,6 +104,14 @@ int main(int argc, char** argv) {
     if (!pngDatei.empty() && !FormSkalmo->Canvas().bild().save(QString::fromStdString(pngDatei), "PNG")) {
         std::fprintf(stderr, "skalmo-trace: cannot write %s\n", pngDatei.c_str());
         status = 1;
+    }
+    if (!syncDatei.empty()) {
+        SyncWindow::FormSync->Show();
+        ereignisseAbarbeiten();
+        if (!SyncWindow::FormSync->fenster()->grab().save(QString::fromStdString(syncDatei), "PNG")) {
+            std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncDatei.c_str());
+            status = 1;
+        }
     }
     vcl::Application.Finalize();
     return status;
