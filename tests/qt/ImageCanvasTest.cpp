@@ -1,0 +1,125 @@
+// The Qt canvas: pixel rules of shapes, font choice and cell heights, opaque text, HiDPI.
+#include "platform/qt/ImageCanvas.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+namespace {
+
+QString farbe(const QImage& bild, int x, int y) { return QColor(bild.pixel(x, y)).name(); }
+
+TEST(ImageCanvas, EllipseBoxExcludesItsRightAndBottomEdges) {
+    ImageCanvas c;
+    c.neuesBild(QSize(40, 40), 1, Qt::black);
+    c.Pen.Color = clRed;
+    c.Brush.Color = clRed;
+    c.Ellipse(10, 10, 30, 30);
+    const QImage& b = c.bild();
+    struct Probe { int x, y; const char* farbe; };
+    const Probe proben[] = {
+        {10, 20, "#ff0000"}, {29, 20, "#ff0000"}, {20, 10, "#ff0000"}, {20, 29, "#ff0000"},
+        {9, 20, "#000000"},  {30, 20, "#000000"}, {20, 9, "#000000"},  {20, 30, "#000000"},
+    };
+    for (const Probe& p : proben) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(farbe(b, p.x, p.y).toStdString(), p.farbe);
+    }
+}
+
+TEST(ImageCanvas, DrawingTheSameShapesAgainChangesNoPixel) {
+    // The hub is drawn over itself every second: aliased edges must not darken.
+    ImageCanvas c;
+    c.neuesBild(QSize(60, 60), 1, QColor(0xC0, 0xC0, 0xC0));
+    auto malen = [&c] {
+        c.Pen.Color = clWhite;
+        c.Brush.Color = clGray;
+        c.Ellipse(10, 10, 50, 50);
+        c.Pen.Color = clRed;
+        c.Pen.Width = 4;
+        c.MoveTo(30, 30);
+        c.LineTo(55, 5);
+        c.Pen.Width = 1;
+        c.Font.setHeight(16);
+        c.Font.Color = clWhite;
+        c.Brush.Color = clBlack;
+        c.TextOut(5, 40, "12:00");
+    };
+    malen();
+    const QImage einmal = c.bild().copy();
+    malen();
+    malen();
+    EXPECT_EQ(c.bild(), einmal);
+}
+
+TEST(ImageCanvas, CourierIsLiberationMonoAndCellsAreNeverTallerThanAsked) {
+    EXPECT_EQ(schriftFamilie("Courier").toStdString(), "Liberation Mono");
+    ImageCanvas c;
+    for (int hoehe = 6; hoehe <= 64; ++hoehe) {
+        SCOPED_TRACE(hoehe);
+        c.Font.setHeight(hoehe);
+        const QFontMetrics fm(c.qtSchrift(c.Font));
+        EXPECT_LE(fm.height(), hoehe);
+        EXPECT_GE(fm.height(), hoehe - 3);  // and not much smaller either
+        EXPECT_EQ(c.Font.Height(), hoehe);  // reads back what was set
+    }
+}
+
+TEST(ImageCanvas, PointSizesFollowTheLogicalResolution) {
+    ImageCanvas c(96);
+    c.Font.setSize(30);
+    EXPECT_EQ(c.qtSchrift(c.Font).pixelSize(), 40);
+    c.Font.setSize(8);
+    EXPECT_EQ(c.qtSchrift(c.Font).pixelSize(), 11);
+    EXPECT_EQ(c.Font.Size(), 8);
+}
+
+TEST(ImageCanvas, TextCellIsFilledWithTheBrushThenWrittenInTheFontColour) {
+    ImageCanvas c;
+    c.neuesBild(QSize(200, 40), 1, Qt::blue);
+    c.Font.setHeight(24);
+    c.Font.Color = clWhite;
+    c.Brush.Color = clBlack;
+    const int breite = c.TextWidth(" 12:00:06 ");
+    const int zelle = QFontMetrics(c.qtSchrift(c.Font)).height();
+    c.TextOut(10, 5, " 12:00:06 ");
+    const QImage& b = c.bild();
+    EXPECT_EQ(farbe(b, 11, 6).toStdString(), "#000000");                         // leading blank: cell only
+    EXPECT_EQ(farbe(b, 10 + breite - 1, 5 + zelle - 1).toStdString(), "#000000"); // last pixel of the cell
+    EXPECT_EQ(farbe(b, 11, 5 + zelle).toStdString(), "#0000ff");                  // just below
+    EXPECT_EQ(farbe(b, 10 + breite, 6).toStdString(), "#0000ff");          // just outside
+    EXPECT_EQ(farbe(b, 9, 6).toStdString(), "#0000ff");
+    int weiss = 0;
+    for (int x = 10; x < 10 + breite; ++x)
+        for (int y = 5; y < 5 + zelle; ++y) weiss += b.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(weiss, 20);  // the glyphs are there
+}
+
+TEST(ImageCanvas, HighDensityImagesKeepLogicalCoordinates) {
+    ImageCanvas c;
+    c.neuesBild(QSize(40, 40), 2, Qt::black);
+    c.Pen.Color = clRed;
+    c.Brush.Color = clRed;
+    c.Ellipse(10, 10, 30, 30);
+    const QImage& b = c.bild();
+    ASSERT_EQ(b.width(), 80);
+    EXPECT_EQ(farbe(b, 20, 40).toStdString(), "#ff0000");  // left edge, in device pixels
+    EXPECT_EQ(farbe(b, 59, 40).toStdString(), "#ff0000");
+    EXPECT_EQ(farbe(b, 61, 40).toStdString(), "#000000");
+    EXPECT_EQ(farbe(b, 18, 40).toStdString(), "#000000");
+}
+
+TEST(ImageCanvas, EmptyImageDrawsNothingAndDoesNotCrash) {
+    ImageCanvas c;
+    c.neuesBild(QSize(0, 550), 1, Qt::black);
+    c.FillRect({0, 0, 0, 550});
+    c.Ellipse(0, 0, 10, 10);
+    c.Font.setHeight(18);
+    EXPECT_GT(c.TextWidth("abc"), 0);
+    c.TextOut(0, 0, "abc");
+    EXPECT_TRUE(c.bild().isNull());
+}
+
+}  // namespace
