@@ -1,0 +1,265 @@
+// Title and text labels: placement, alignment, the size thresholds, the owning list.
+#include "SzeneTest.h"
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+
+namespace skalmo_test {
+namespace {
+
+using namespace KonstVar;
+
+// The trace line that writes the given text.
+std::string zeileMit(const std::vector<std::string>& ops, const std::string& text) {
+    const std::string gesucht = "\"" + text + "\"";
+    for (const std::string& z : ops)
+        if (z.size() >= gesucht.size() && z.compare(z.size() - gesucht.size(), gesucht.size(), gesucht) == 0)
+            return z;
+    return "(nicht gezeichnet: " + text + ")";
+}
+
+struct Zelle {
+    int x, y, breite, hoehe;
+};
+Zelle zelle(const std::string& textOut) {
+    static const std::regex muster(R"(^TextOut (-?\d+) (-?\d+) textwidth=(\d+) height=(\d+) )");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(textOut, m, muster)) << textOut;
+    if (m.empty()) return {};
+    return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+bool ueberlappen(const Zelle& a, const Zelle& b) {
+    return a.x < b.x + b.breite && b.x < a.x + a.breite && a.y < b.y + b.hoehe && b.y < a.y + a.hoehe;
+}
+
+// ---- Labels at the design size ------------------------------------------------------------
+
+TEST_F(SzeneTest, LabelsStehenLinksbuendigAbOderRechtsbuendigBisBX) {
+    Liste->zeichneAlle(canvas);
+    const auto& labels = canvas.ops();
+    ASSERT_EQ(labels.size(), 49u);
+    const std::pair<const char*, const char*> erwartet[] = {
+        {"UN, N.Y.", R"(TextOut 542 70 textwidth=80 height=18 color=$FFC0FF brush=$000000 "UN, N.Y.")"},
+        {"Venezuela", R"(TextOut 257 99 textwidth=90 height=18 color=$FFC0FF brush=$000000 "Venezuela")"},
+        {"4U1UN", R"(TextOut 447 61 textwidth=50 height=30 color=$00FF00 brush=$000000 "4U1UN")"},
+        {"YV5B", R"(TextOut 368 95 textwidth=40 height=24 color=$00FF00 brush=$000000 "YV5B")"},
+        {"20 m: 14.100 MHz",
+         R"(TextOut 10 228 textwidth=160 height=18 color=$8080FF brush=$000000 "20 m: 14.100 MHz")"},
+        {"17 m: 18.110 MHz",
+         R"(TextOut 10 247 textwidth=160 height=18 color=$00FFFF brush=$000000 "17 m: 18.110 MHz")"},
+        {"Version 4.1", R"(TextOut 10 437 textwidth=110 height=18 color=$C0C0C0 brush=$000000 "Version 4.1")"},
+    };
+    for (const auto& [text, zeile] : erwartet) EXPECT_EQ(zeileMit(labels, text), zeile);
+}
+
+TEST_F(SzeneTest, CreditZeilenUeberdeckenKeinAnderesLabel) {
+    // The recording canvas gives every character 10 px, more than "Courier" at 18 px needs.
+    Liste->zeichneAlle(canvas);
+    const auto& ops = canvas.ops();
+    ASSERT_EQ(ops.size(), 49u);
+    for (std::size_t c = 0; c < 5; ++c)
+        for (std::size_t i = 5; i < ops.size(); ++i)
+            EXPECT_FALSE(ueberlappen(zelle(ops[c]), zelle(ops[i]))) << ops[c] << "\n" << ops[i];
+}
+
+// ---- Thresholds ---------------------------------------------------------------------------
+
+struct SchwellenFall {
+    const char* name;
+    std::int16_t breite, hoehe;
+    std::size_t labels;  // how many of the 49 are drawn
+    bool zeile1, zeile2;
+};
+void PrintTo(const SchwellenFall& f, std::ostream* os) { *os << f.name; }
+
+class Schwellen : public SzeneTest, public ::testing::WithParamInterface<SchwellenFall> {};
+
+TEST_P(Schwellen, ZuKleineTexteEntfallen) {
+    const SchwellenFall& f = GetParam();
+    groesse(f.breite, f.hoehe);
+    Liste->zeichneAlle(canvas);
+    EXPECT_EQ(canvas.ops().size(), f.labels);
+    if (f.labels == 18) {
+        EXPECT_NE(canvas.ops().front().find("\"4U1UN\""), std::string::npos);  // the call signs stay
+    }
+
+    const auto titel = zeichne(*Titel);
+    const bool zeile1 = std::any_of(titel.begin(), titel.end(),
+                                    [](const std::string& z) { return z.ends_with("\"NCDXF SKALMO\""); });
+    const bool zeile2 = std::any_of(titel.begin(), titel.end(),
+                                    [](const std::string& z) { return z.ends_with("\"for HAM RADIO OPERATORS\""); });
+    EXPECT_EQ(zeile1, f.zeile1);
+    EXPECT_EQ(zeile2, f.zeile2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groessen, Schwellen,
+    ::testing::Values(
+        //             name         W    H   labels line1  line2
+        SchwellenFall{"Entwurf",   800, 550, 49,   true,  true},
+        // Faktor 0.75: labels 13.5 → 14 are drawn, title line 2 at 14 points is not
+        SchwellenFall{"F0750",     600, 500, 49,   true,  false},
+        // Faktor 0.74875: labels 13, call signs 18, "4U1UN" 22
+        SchwellenFall{"F074875",   599, 500, 18,   true,  false},
+        // Faktor 0.5625: call signs at exactly 13.5 → 14 stay
+        SchwellenFall{"F05625",    450, 550, 18,   true,  false},
+        SchwellenFall{"F056125",   449, 550,  1,   true,  false},
+        // Faktor 0.5: title line 1 at 15 points is the smallest drawn
+        SchwellenFall{"F0500",     400, 550,  1,   true,  false},
+        // Faktor 0.4825: 14 is enough for a label, not for a title line
+        SchwellenFall{"F04825",    386, 550,  1,   false, false}),
+    [](const ::testing::TestParamInfo<SchwellenFall>& p) { return std::string(p.param.name); });
+
+TEST_F(SzeneTest, BeiFaktor075StehenLabelUndTitelAnIhrenSkaliertenStellen) {
+    groesse(600, 500);
+    Liste->zeichneAlle(canvas);
+    EXPECT_EQ(zeileMit(canvas.ops(), "Version 4.1"),
+              R"(TextOut 8 328 textwidth=110 height=14 color=$C0C0C0 brush=$000000 "Version 4.1")");
+    EXPECT_EQ(zeichne(*Titel).at(0),
+              R"(TextOut 240 0 textwidth=120 size=22 color=$00FFFF brush=$000000 "NCDXF SKALMO")");
+}
+
+TEST_F(SzeneTest, ZuKleinesLabelSetztTrotzdemPinselUndSchrift) {
+    const std::int16_t hoehen[] = {13, 14};
+    for (const std::int16_t hoehe : hoehen) {
+        SCOPED_TRACE(hoehe);
+        TZStringObj l(10, 20, 0, "klein", 0x123456, hoehe);
+        l.skaliere(1.0);
+        canvas.Brush.Color = 0xABCDEF;
+        const auto ops = zeichne(l);
+        EXPECT_EQ(ops.size(), hoehe < MinSchrift ? 0u : 1u);
+        EXPECT_EQ(canvas.Brush.Color, HintergrundFarbe);
+        EXPECT_EQ(canvas.Font.Color, 0x123456u);
+        EXPECT_EQ(canvas.Font.Height(), hoehe);
+    }
+}
+
+TEST_F(SzeneTest, JederAndereWertAlsNullRichtetRechtsAus) {
+    TZStringObj eins(100, 20, 1, "abc", 0xFFFFFF, 18);
+    TZStringObj zwei(100, 20, 2, "abc", 0xFFFFFF, 18);
+    eins.skaliere(1.0);
+    zwei.skaliere(1.0);
+    EXPECT_EQ(zeichne(eins), zeichne(zwei));
+    EXPECT_EQ(zeichne(eins).at(0).substr(0, 13), "TextOut 70 20");
+}
+
+// ---- Title --------------------------------------------------------------------------------
+
+TEST_F(SzeneTest, TitelIstAufDieSkalierteEntwurfsbreiteZentriertNichtAufsFenster) {
+    const std::int16_t breiten[] = {800, 1100};
+    for (const std::int16_t breite : breiten) {
+        SCOPED_TRACE(breite);
+        groesse(breite, 550);
+        EXPECT_EQ(zeichne(*Titel), (std::vector<std::string>{
+            R"(TextOut 340 0 textwidth=120 size=30 color=$00FFFF brush=$000000 "NCDXF SKALMO")",
+            R"(TextOut 285 38 textwidth=230 size=18 color=$00FFFF brush=$000000 "for HAM RADIO OPERATORS")",
+        }));
+    }
+}
+
+// A canvas whose every text is a given number of pixels wide.
+class BreitenCanvas final : public vcl::TCanvas {
+public:
+    explicit BreitenCanvas(int breite) : m_breite(breite) {
+        setTraceSink([this](const std::string& z) { ops.push_back(z); });
+    }
+    std::vector<std::string> ops;
+
+protected:
+    void doFillRect(const vcl::TRect&) override {}
+    void doEllipse(int, int, int, int) override {}
+    void doPolygon(std::span<const vcl::TPoint>) override {}
+    void doLine(vcl::TPoint, vcl::TPoint) override {}
+    void doTextOut(int, int, std::string_view) override {}
+    int doTextWidth(std::string_view) override { return m_breite; }
+
+private:
+    int m_breite;
+};
+
+TEST_F(SzeneTest, UngeradeBreitenWerdenBeimHalbierenAbgeschnitten) {
+    TZTitelObj t;
+    t.Zeile1 = "Titel";
+    t.Groesse1 = 30;
+    t.TitelBreite = 601;
+    BreitenCanvas c(201);
+    t.zeichne(c);
+    ASSERT_EQ(c.ops.size(), 1u);  // line 2 has size 0
+    EXPECT_EQ(zahlen(c.ops[0]), (std::vector<int>{200, 0}));  // 300 − 100
+}
+
+// ---- The list -----------------------------------------------------------------------------
+
+// Logs its name and the list's Count when it is freed.
+class Sonde final : public TZObj {
+public:
+    Sonde(std::string name, const TZList& liste, std::vector<std::string>& log)
+        : m_name(std::move(name)), m_liste(liste), m_log(log) {}
+    ~Sonde() override { m_log.push_back(m_name + "@" + std::to_string(m_liste.Count())); }
+
+private:
+    std::string m_name;
+    const TZList& m_liste;
+    std::vector<std::string>& m_log;
+};
+
+TEST(TZList, LeerenGibtVonHintenFreiNachdemDerEintragEntferntIst) {
+    std::vector<std::string> log;
+    TZList liste;
+    for (const char* name : {"a", "b", "c"}) liste.Add(static_cast<TZObj*>(new Sonde(name, liste, log)));
+    liste.leeren();
+    EXPECT_EQ(log, (std::vector<std::string>{"c@2", "b@1", "a@0"}));
+    EXPECT_EQ(liste.Count(), 0);
+}
+
+TEST_F(SzeneTest, LeerenLeertDieVolleListeUndSieBleibtBrauchbar) {
+    ASSERT_EQ(Liste->Count(), 49);
+    EXPECT_EQ(label(*Liste, 48).Text, "YV5B");  // freed first
+    EXPECT_EQ(label(*Liste, 0).Text, "Version 4.1");  // freed last
+    Liste->leeren();
+    EXPECT_EQ(Liste->Count(), 0);
+    Liste->Add(static_cast<TZObj*>(new TZStringObj(1, 2, 0, "neu", 0, 18)));
+    EXPECT_EQ(Liste->Count(), 1);
+}
+
+TEST(TZList, LeereListeTutNichts) {
+    TZList liste;
+    vcl::RecordingCanvas c;
+    liste.leeren();
+    liste.skaliereAlle(1.0);
+    liste.zeichneAlle(c);
+    EXPECT_EQ(liste.Count(), 0);
+    EXPECT_TRUE(c.ops().empty());
+}
+
+// ---- Builders -----------------------------------------------------------------------------
+
+TEST_F(SzeneTest, BauerKopierenMasseFarbenUndTexteWieSieGeradeSind) {
+    SchriftMittel = 20;
+    SchriftGross = 40;
+    BakenFarbe = 0x123456;
+    BandFarbe[2] = 0x654321;
+    ZeigerFarbe[2] = 0x777777;
+    InfoText[2] = "Juni 2006";
+    const std::unique_ptr<TZTitelObj> titel(baueTitel());
+    const std::unique_ptr<TZeigerObj> zeiger(baueZeiger(1));
+    TZList* liste = baueListe();
+
+    // Later changes of the variables do not reach objects that exist.
+    setzeSchriftMasse();
+    grundeinstellung(canvas);
+    setzeInfoTexte();
+
+    EXPECT_EQ(titel->BGroesse1, 40);
+    EXPECT_EQ(zeiger->Farbe, 0x777777u);
+    EXPECT_EQ(label(*liste, 1).Text, "Juni 2006");
+    EXPECT_EQ(label(*liste, 8).Farbe, 0x654321u);    // "17 m: 18.110 MHz"
+    EXPECT_EQ(label(*liste, 32).BSchrift, 20);       // "VE8AT"
+    EXPECT_EQ(label(*liste, 32).Farbe, 0x123456u);
+    liste->leeren();
+    delete liste;
+}
+
+}  // namespace
+}  // namespace skalmo_test

@@ -1,0 +1,117 @@
+// Band hands: which position each hand points at, the exact points of line, arrowhead and
+// label, and the canvas state a hand leaves.
+#include "SzeneTest.h"
+
+#include <map>
+
+namespace skalmo_test {
+namespace {
+
+using namespace KonstVar;
+
+// Trace of one hand: MoveTo, LineTo, Polygon, TextOut.
+std::vector<std::string> zeichneZeiger(vcl::RecordingCanvas& c, std::int16_t slot, int band) {
+    Slot = slot;
+    c.clear();
+    Zeiger[static_cast<std::size_t>(band)]->zeichne(c);
+    return c.ops();
+}
+
+TEST_F(SzeneTest, JederZeigerZeigtAufDieBakeSeinesBandes) {
+    // With every hand as long as the radius, a line ends on the centre of a beacon dot.
+    ZeigerLang = ZeigerKurz = Radius;
+    std::map<std::pair<int, int>, int> positionAn;
+    const auto face = zeichne(*Zifferblatt);
+    for (int pos = 1; pos <= 18; ++pos) {
+        const std::vector<int> box = zahlen(face.at(static_cast<std::size_t>(pos)));
+        positionAn[{(box[0] + box[2]) / 2, (box[1] + box[3]) / 2}] = pos;
+    }
+
+    struct Fall {
+        std::int16_t slot;
+        std::array<int, 5> positionen;  // 20, 17, 15, 12, 10 m
+    };
+    const Fall faelle[] = {
+        {1, {1, 18, 17, 16, 15}},
+        {5, {5, 4, 3, 2, 1}},  // no wrap: only values below 1 wrap
+        {10, {10, 9, 8, 7, 6}},
+        {18, {18, 17, 16, 15, 14}},
+        {0, {18, 17, 16, 15, 14}},  // before the first clock reading: as slot 18
+    };
+    for (const Fall& f : faelle) {
+        for (int band = 0; band < 5; ++band) {
+            SCOPED_TRACE(::testing::Message() << "Slot " << f.slot << ", band " << band);
+            const std::vector<int> ende = zahlen(zeichneZeiger(canvas, f.slot, band).at(1));
+            const int position = positionAn[std::make_pair(ende.at(0), ende.at(1))];
+            EXPECT_EQ(position, f.positionen[static_cast<std::size_t>(band)]);
+        }
+    }
+}
+
+struct ZeigerFall {
+    const char* name;
+    std::int16_t slot;
+    int band;
+    std::vector<std::string> ops;
+};
+void PrintTo(const ZeigerFall& f, std::ostream* os) { *os << f.name; }
+
+class ZeigerBeiEntwurfsgroesse : public SzeneTest, public ::testing::WithParamInterface<ZeigerFall> {};
+
+TEST_P(ZeigerBeiEntwurfsgroesse, LinieSpitzeUndBeschriftung) {
+    const ZeigerFall& f = GetParam();
+    EXPECT_EQ(zeichneZeiger(canvas, f.slot, f.band), f.ops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, ZeigerBeiEntwurfsgroesse,
+    ::testing::Values(
+        ZeigerFall{"Slot1_20m", 1, 0, {
+            "MoveTo 490 300",
+            "LineTo 490 127 pen=$0000FF width=4",
+            "Polygon 480 127 490 109 500 127 pen=$0000FF width=1 brush=$0000FF",
+            R"(TextOut 480 138 textwidth=20 height=32 color=$0000FF brush=$C0C0C0 "20")"}},
+        // short hand at position 18; label centre (452, 197)
+        ZeigerFall{"Slot1_17m", 1, 1, {
+            "MoveTo 490 300",
+            "LineTo 443 170 pen=$00FFFF width=4",
+            "Polygon 434 173 437 153 452 167 pen=$00FFFF width=1 brush=$00FFFF",
+            R"(TextOut 442 181 textwidth=20 height=32 color=$00FFFF brush=$C0C0C0 "17")"}},
+        // straight down; label centre (490, 446)
+        ZeigerFall{"Slot10_20m", 10, 0, {
+            "MoveTo 490 300",
+            "LineTo 490 473 pen=$0000FF width=4",
+            "Polygon 500 473 490 491 480 473 pen=$0000FF width=1 brush=$0000FF",
+            R"(TextOut 480 430 textwidth=20 height=32 color=$0000FF brush=$C0C0C0 "20")"}},
+        // 173 × CosTab[4] = −86.500023 is no tie: y 213, not 214; label centre (616, 227)
+        ZeigerFall{"Slot4_20m", 4, 0, {
+            "MoveTo 490 300",
+            "LineTo 640 213 pen=$0000FF width=4",
+            "Polygon 635 204 655 204 645 222 pen=$0000FF width=1 brush=$0000FF",
+            R"(TextOut 606 211 textwidth=20 height=32 color=$0000FF brush=$C0C0C0 "20")"}}),
+    [](const ::testing::TestParamInfo<ZeigerFall>& p) { return std::string(p.param.name); });
+
+TEST_F(SzeneTest, ZeigerHinterlaesstStiftbreiteEinsUndSeineFarben) {
+    canvas.Pen.Width = 3;
+    zeichneZeiger(canvas, 7, 1);
+    EXPECT_EQ(canvas.Pen.Color, 0x00FFFFu);
+    EXPECT_EQ(canvas.Pen.Width, 1);
+    EXPECT_EQ(canvas.Brush.Color, ZeigerTextGrund);
+    EXPECT_EQ(canvas.Font.Color, 0x00FFFFu);
+    EXPECT_EQ(canvas.Font.Height(), ZeigerSchrift);
+}
+
+TEST_F(SzeneTest, LangerZeigerBleibtInDerWischscheibe) {
+    // The idle update wipes a disc of radius Radius − Rand − 1 before the hands move.
+    const int wischRadius = Radius - Rand - 1;
+    for (std::int16_t slot = 1; slot <= 18; ++slot) {
+        const std::vector<int> pfeil = zahlen(zeichneZeiger(canvas, slot, 0).at(2));
+        for (std::size_t i = 0; i < pfeil.size(); i += 2) {
+            const int dx = pfeil[i] - MitteX, dy = pfeil[i + 1] - MitteY;
+            EXPECT_LT(dx * dx + dy * dy, wischRadius * wischRadius) << "Slot " << slot;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace skalmo_test
