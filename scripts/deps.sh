@@ -8,6 +8,7 @@ pakete=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation
     desktop-file-utils appstream
+    dpkg-dev  # dpkg-shlibdeps, for the dependencies of the .deb that cpack builds
     valgrind xvfb xauth
 )
 

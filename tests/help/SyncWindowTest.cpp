@@ -1,0 +1,339 @@
+// The help window as the program creates it, on Qt's offscreen platform: its geometry and
+// frame, the OK button, the modal loop (closed by OK or by any click in the window, with the
+// clock window going on behind it) and the painted text.
+#include "app/SkalmoWindow.h"
+#include "help/SyncWindow.h"
+#include "platform/core/RecordingCanvas.h"
+#include "platform/core/RunTime.h"
+#include "scene/KonstVar.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using SkalmoWindow::FormSkalmo;
+using SyncWindow::FormSync;
+
+vcl::TDateTime uhr = 0;  // the process's local clock while the tests run
+
+vcl::TDateTime zeit(std::uint16_t h, std::uint16_t m, std::uint16_t s) {
+    return vcl::EncodeDate(2024, 3, 1) + vcl::EncodeTime(h, m, s, 0);
+}
+
+// Start-up as the program does it, once per process; the end as the program ends.
+class Programm final : public ::testing::Environment {
+public:
+    Programm(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+    void SetUp() override {
+        uhr = zeit(12, 0, 5);
+        vcl::SetClockSource([] { return uhr; });
+        vcl::Application.Initialize(m_argc, m_argv);
+        vcl::Application.CreateForm(SkalmoWindow::FormSkalmo);
+        vcl::Application.CreateForm(SyncWindow::FormSync);
+    }
+    void TearDown() override {
+        vcl::Application.Finalize();
+        SkalmoWindow::FormSkalmo = nullptr;
+        SyncWindow::FormSync = nullptr;
+        vcl::SetClockSource({});
+    }
+
+private:
+    int& m_argc;
+    char** m_argv;
+};
+
+// Trace lines of whatever `tun` draws on the canvas.
+std::vector<std::string> spur(vcl::TCanvas& canvas, const std::function<void()>& tun) {
+    std::vector<std::string> zeilen;
+    canvas.setTraceSink([&zeilen](const std::string& z) { zeilen.push_back(z); });
+    tun();
+    canvas.setTraceSink(nullptr);
+    return zeilen;
+}
+
+// A left click at a point of the help window's client area, delivered to the window as the
+// window system would: whichever widget lies under the point gets it.
+void klicke(QPoint imClient) {
+    QMainWindow* fenster = FormSync->fenster();
+    ASSERT_NE(fenster->windowHandle(), nullptr);
+    QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, FormSync->clientWidget()->mapTo(fenster, imClient));
+}
+
+// Shows the help window modally and runs `handeln` inside the modal loop once the shown window
+// has painted itself, as a user acts on what he sees. `gemalt` receives that first paint. A
+// watchdog ends a loop that nothing else ends, so a broken close fails instead of hanging.
+vcl::TModalResult zeigeModal(const std::function<void()>& handeln, std::vector<std::string>* gemalt = nullptr) {
+    const vcl::TNotifyEvent malen = FormSync->OnPaint;
+    bool erstes = true;
+    FormSync->OnPaint = [&](vcl::TObject* sender) {
+        if (!std::exchange(erstes, false)) return malen(sender);
+        const auto zeilen = spur(FormSync->Canvas(), [&] { malen(sender); });
+        if (gemalt) *gemalt = zeilen;
+        QTimer::singleShot(0, handeln);
+    };
+    QTimer wachhund;
+    wachhund.setSingleShot(true);
+    QObject::connect(&wachhund, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the modal loop was still running";
+        FormSync->setModalResult(vcl::mrCancel);
+    });
+    wachhund.start(30'000);
+    const vcl::TModalResult ergebnis = FormSync->ShowModal();
+    FormSync->OnPaint = malen;
+    EXPECT_FALSE(erstes) << "the window never painted while it was shown";
+    EXPECT_FALSE(FormSync->Visible());
+    return ergebnis;
+}
+
+// ---- What the window paints -------------------------------------------------------------
+
+struct TextZeile {
+    int y;
+    int size;
+    std::string text;
+};
+
+// Heading, then the help text: lines of a paragraph 12 pixels apart, paragraphs 24 (30 before
+// the "more information" paragraph); every indented line has exactly three blanks.
+const std::array<TextZeile, 26> kText{{
+    //  y  size  text
+    {   5, 18, "Synchronisieren der Computeruhr" },
+    {  30,  8, "Das Skalmo-Programm läuft nur dann korrekt, wenn die Systemzeit des" },
+    {  42,  8, "Computers auf die Sekunde genau synchron mit der aktuellen Zeit läuft" },
+    {  66,  8, "Beim Microsoft Windows XP Betriebssystem kann man das System selbst zur" },
+    {  78,  8, "Synchronisation verwenden. Dies geht in folgenden Schritten:" },
+    { 102,  8, "*  Verbindung zum Internet herstellen (falls noch nicht bestehend)" },
+    { 126,  8, "*  Im Startmenü \"Systemsteuerung\" anklicken" },
+    { 150,  8, "*  Im Fenster \"Systemsteuerung\" die Kategorie \"Datums-, Zeit-, Sprach- und" },
+    { 162,  8, "   Regionaleinstellungen\" anklicken" },
+    { 186,  8, "*  Im Fenster \"Datums-, Zeit-, ...\" das Systemsteuerungssymbol" },
+    { 198,  8, "   \"Datum und Uhrzeit\" anklicken" },
+    { 222,  8, "*  Im Fenster \"Eigenschaften von Datum und Uhrzeit\" die Registerkarte" },
+    { 234,  8, "   \"Internetzeit\" anklicken" },
+    { 258,  8, "*  Das Kästchen \"Automatisch mit einem Internetzeitserver synchronisieren\"" },
+    { 270,  8, "   anklicken (falls noch nicht aktiviert) und dann die Schaltfläche" },
+    { 282,  8, "   \"jetzt aktualisieren\" anklicken" },
+    { 306,  8, "*  Internet wieder verlassen (falls gewünscht)" },
+    { 336,  8, "Mehr Information hierzu:" },
+    { 348,  8, "   Im Startmenü \"Hilfe und Support\" anklicken und das Suchwort \"ntp\"" },
+    { 360,  8, "   eintippen" },
+    { 384,  8, "Zeitsynchronisationsprogramme:" },
+    { 396,  8, "   Es gibt eine große Anzahl von Programmen zur Zeitsynchronisation" },
+    { 408,  8, "   Kontaktadressen finden sich in großer Zahl über die Homepage der" },
+    { 420,  8, "   Physikalisch Technischen Bundesanstalt (PTB)" + std::string(20, ' ') },
+    { 432,  8, "   https://www.ptb.de:" },
+    { 444,  8, "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42" },
+}};
+
+// Every line at x = 5 on the window's face colour ($FF00000F, clBtnFace) in the canvas's
+// default text colour ($FF000008, clWindowText); the text width is the font's business and is
+// checked apart.
+void pruefeText(const std::vector<std::string>& zeilen) {
+    ASSERT_EQ(zeilen.size(), kText.size());
+    static const std::regex breite(R"( textwidth=(\d+))");
+    struct Mass { int zeichen; int breite; };
+    std::map<int, std::vector<Mass>> jeGroesse;
+    for (std::size_t i = 0; i < kText.size(); ++i) {
+        const TextZeile& z = kText[i];
+        SCOPED_TRACE(z.text);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(zeilen[i], m, breite)) << zeilen[i];
+        EXPECT_EQ(m.prefix().str() + m.suffix().str(),
+                  "TextOut 5 " + std::to_string(z.y) + " size=" + std::to_string(z.size) +
+                      " color=$FF000008 brush=$FF00000F " + vcl::quoteText(z.text));
+        jeGroesse[z.size].push_back({vcl::zeichenAnzahl(z.text), std::stoi(m[1])});
+    }
+    // A monospace face: every character, umlauts included, one (fractional) advance of its
+    // size, so each width is its length times one advance, give or take the rounding.
+    std::map<int, double> vorschub;
+    for (const auto& [groesse, masse] : jeGroesse) {
+        const auto laengste = std::max_element(masse.begin(), masse.end(),
+                                               [](const Mass& a, const Mass& b) { return a.zeichen < b.zeichen; });
+        vorschub[groesse] = static_cast<double>(laengste->breite) / laengste->zeichen;
+        for (const Mass& m : masse) EXPECT_NEAR(m.breite, m.zeichen * vorschub[groesse], 1.0) << m.zeichen;
+    }
+    EXPECT_GT(vorschub[8], 0);
+    EXPECT_GT(vorschub[18], 2 * vorschub[8]);
+}
+
+// ---- Tests --------------------------------------------------------------------------------
+
+TEST(HelpWindow, IsAHiddenFixedToolWindowWithoutButtonsInItsFrame) {
+    QMainWindow* fenster = FormSync->fenster();
+    EXPECT_FALSE(FormSync->Visible());
+    EXPECT_EQ(fenster->windowTitle(), QStringLiteral("synchronisieren"));
+    EXPECT_FALSE(fenster->windowIcon().isNull());
+    EXPECT_EQ(FormSync->Color(), vcl::clBtnFace);
+
+    const Qt::WindowFlags flags = fenster->windowFlags();
+    EXPECT_EQ(fenster->windowType(), Qt::Tool);
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "else the platform adds its default buttons";
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType ohne : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                      Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint}) {
+        SCOPED_TRACE(static_cast<int>(ohne));
+        EXPECT_FALSE(flags.testFlag(ohne));
+    }
+}
+
+TEST(HelpWindow, OkButtonLiesOnTheClientAreaWithModalResultOk) {
+    ASSERT_TRUE(FormSync->OK);
+    const QPushButton* knopf = FormSync->OK->knopf();
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_EQ(knopf->parentWidget(), FormSync->clientWidget());
+    EXPECT_EQ(knopf->geometry(), QRect(264, 512, 75, 25));
+    EXPECT_EQ(knopf->text(), QStringLiteral("OK"));
+    EXPECT_EQ(FormSync->OK->ModalResult, vcl::mrOk);
+}
+
+TEST(HelpWindowModal, OpensAt100x100WithA610x550ClientAreaThatCannotBeResized) {
+    bool gesehen = false;
+    const auto ergebnis = zeigeModal([&] {
+        gesehen = true;
+        QMainWindow* fenster = FormSync->fenster();
+        EXPECT_EQ(QApplication::activeModalWidget(), fenster);
+        EXPECT_TRUE(FormSync->Visible());
+        EXPECT_EQ(FormSync->Left(), 100);
+        EXPECT_EQ(FormSync->Top(), 100);
+        EXPECT_EQ(fenster->frameGeometry().topLeft(), QPoint(100, 100));
+        EXPECT_EQ(FormSync->ClientWidth(), 610);
+        EXPECT_EQ(FormSync->ClientHeight(), 550);
+        EXPECT_EQ(fenster->minimumSize(), fenster->maximumSize());
+        const QSize vorher = fenster->size();
+        fenster->resize(vorher + QSize(90, 50));
+        EXPECT_EQ(fenster->size(), vorher);
+        klicke(QPoint(301, 524));
+    });
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(ergebnis, vcl::mrOk);
+}
+
+TEST(HelpWindowModal, AnyClickInTheWindowClosesItWithOk) {
+    struct Klick { const char* wo; QPoint punkt; bool aufKnopf; };
+    const Klick klicks[] = {
+        // where              point in the client area   on the button
+        { "OK button",        QPoint(301, 524),          true  },
+        { "heading",          QPoint(40, 14),            false },
+        { "a line of text",   QPoint(40, 203),           false },
+        { "free client area", QPoint(600, 545),          false },
+    };
+    for (const Klick& k : klicks) {
+        SCOPED_TRACE(k.wo);
+        QSignalSpy knopf(FormSync->OK->knopf(), &QPushButton::clicked);
+        EXPECT_EQ(zeigeModal([&] { klicke(k.punkt); }), vcl::mrOk);
+        EXPECT_EQ(knopf.count(), k.aufKnopf ? 1 : 0);
+    }
+}
+
+TEST(HelpWindowModal, OpensAgainAtTheSamePlaceWithTheSameText) {
+    for (int mal = 1; mal <= 2; ++mal) {
+        SCOPED_TRACE(mal);
+        std::vector<std::string> gemalt;
+        QPoint lage;
+        const auto ergebnis = zeigeModal(
+            [&] {
+                lage = QPoint(FormSync->Left(), FormSync->Top());
+                klicke(QPoint(600, 545));
+            },
+            &gemalt);
+        EXPECT_EQ(ergebnis, vcl::mrOk);
+        EXPECT_EQ(lage, QPoint(100, 100));
+        pruefeText(gemalt);
+    }
+}
+
+TEST(HelpWindowModal, ClockWindowGoesOnBehindIt) {
+    struct Schritt { vcl::TDateTime zeit; int sekunde; int slot; std::string_view anzeige; };
+    const std::array<Schritt, 2> schritte{{
+        // local time      second  slot  time readout
+        { zeit(12, 1, 17),    17,    8,  " 12:01:17 " },
+        { zeit(12, 2, 42),    42,   17,  " 12:02:42 " },
+    }};
+    uhr = zeit(12, 0, 5);
+    vcl::Application.leerlauf();
+    ASSERT_EQ(KonstVar::Sekunde, 5);
+    ASSERT_EQ(KonstVar::Slot, 1);
+
+    // Each step sets the clock, lets the loop go idle, then notes what the clock window read.
+    std::vector<std::pair<int, int>> gesehen;  // second, slot
+    std::size_t naechster = 0;
+    std::function<void()> schritt = [&] {
+        if (naechster > 0) gesehen.emplace_back(KonstVar::Sekunde, KonstVar::Slot);
+        if (naechster == schritte.size()) return klicke(QPoint(600, 545));
+        uhr = schritte[naechster++].zeit;
+        // A timer due a little later lets the loop go idle first, whatever its dispatcher.
+        QTimer::singleShot(10, schritt);
+    };
+    vcl::TModalResult ergebnis = vcl::mrNone;
+    const auto uhrSpur = spur(FormSkalmo->Canvas(), [&] { ergebnis = zeigeModal(schritt); });
+    EXPECT_EQ(ergebnis, vcl::mrOk);
+
+    ASSERT_EQ(gesehen.size(), schritte.size());
+    for (std::size_t i = 0; i < schritte.size(); ++i) {
+        const Schritt& s = schritte[i];
+        SCOPED_TRACE(s.anzeige);
+        EXPECT_EQ(gesehen[i], std::make_pair(s.sekunde, s.slot));
+        const std::string text = vcl::quoteText(s.anzeige);
+        EXPECT_TRUE(std::any_of(uhrSpur.begin(), uhrSpur.end(), [&](const std::string& z) {
+            return z.starts_with("TextOut ") && z.ends_with(text);
+        })) << "the clock window did not draw its time readout";
+    }
+}
+
+TEST(HelpWindowPaint, DrawsHeadingAndTextOnItsFaceColour) {
+    struct Weg { const char* name; std::function<void()> malen; };
+    const Weg wege[] = {
+        { "zeichne",                       [] { FormSync->zeichne(); } },
+        { "paint asked for by the system", [] { FormSync->Invalidate(); QCoreApplication::sendPostedEvents(); } },
+    };
+    for (const Weg& w : wege) {
+        SCOPED_TRACE(w.name);
+        pruefeText(spur(FormSync->Canvas(), w.malen));
+    }
+}
+
+TEST(HelpWindowPaint, PixelsShowDarkTextOnTheFace) {
+    FormSync->zeichne();
+    const QImage& bild = FormSync->Canvas().bild();
+    ASSERT_FALSE(bild.isNull());
+    const QColor grund = vcl::qtFarbe(vcl::clBtnFace);
+    const QColor schrift = vcl::qtFarbe(vcl::clWindowText);
+    ASSERT_NE(grund, schrift);
+    EXPECT_EQ(bild.pixelColor(600, 300), grund) << "right of the text";
+    // The heading's cell at 18 points holds glyph pixels in the full text colour.
+    int dunkel = 0;
+    for (int y = 5; y < 30; ++y)
+        for (int x = 5; x < 300; ++x) dunkel += bild.pixelColor(x, y) == schrift;
+    EXPECT_GT(dunkel, 50);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Never needs a display: the offscreen platform unless the caller chose one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new Programm(argc, argv));
+    return RUN_ALL_TESTS();
+}
