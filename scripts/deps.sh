@@ -6,7 +6,7 @@ pakete=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation
+    fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream
     dpkg-dev  # dpkg-shlibdeps, for the dependencies of the .deb that cpack builds
     valgrind xvfb xauth

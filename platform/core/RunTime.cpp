@@ -47,11 +47,16 @@ void SetClockSource(ClockSource source) { quelle() = std::move(source); }
 TDateTime SystemNow() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
+    return LocalFromUnix(ts.tv_sec, ts.tv_nsec);
+}
+
+TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
+    const auto t = static_cast<std::time_t>(sec);
     std::tm lt{};
-    localtime_r(&ts.tv_sec, &lt);
+    localtime_r(&t, &lt);
     // A leap second of a "right/" zone reads as :60; hold it at :59 so no table is read past 59.
     const int sek = lt.tm_sec > 59 ? 59 : lt.tm_sec;
-    const auto ms = static_cast<std::uint16_t>(lt.tm_sec > 59 ? 999 : ts.tv_nsec / 1'000'000);
+    const auto ms = static_cast<std::uint16_t>(lt.tm_sec > 59 ? 999 : nsec / 1'000'000);
     return EncodeDate(static_cast<std::uint16_t>(lt.tm_year + 1900), static_cast<std::uint16_t>(lt.tm_mon + 1),
                       static_cast<std::uint16_t>(lt.tm_mday)) +
            EncodeTime(static_cast<std::uint16_t>(lt.tm_hour), static_cast<std::uint16_t>(lt.tm_min),

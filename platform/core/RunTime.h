@@ -26,6 +26,9 @@ TDateTime Time();                          // fraction of the day of a reading
 
 // The system clock as local time, without any fake source.
 TDateTime SystemNow();
+// A moment given as seconds and nanoseconds since the Unix epoch, as local time in the current
+// time zone (TZ). A leap second of a "right/" zone is held at :59.999.
+TDateTime LocalFromUnix(std::int64_t sec, long nsec);
 
 TDateTime EncodeDate(std::uint16_t Year, std::uint16_t Month, std::uint16_t Day);
 TDateTime EncodeTime(std::uint16_t Hour, std::uint16_t Min, std::uint16_t Sec, std::uint16_t MSec);
