@@ -95,11 +95,17 @@ void TFormSkalmo::auswerten() {
     if (Rechteck != AltesRechteck) zeichne();
     vcl::TCanvas& C = Canvas();
     if (Slot != AlterSlot) {
-        const auto r = static_cast<std::int16_t>(Radius - Rand - 1);
-        C.Pen.Color = ScheibenFarbe;
-        C.Brush.Color = ScheibenFarbe;
-        // Wipes the inner face with the old hands; the ring with dots and markers stays.
-        C.Ellipse(MitteX - r, MitteY - r, MitteX + r, MitteY + r);
+        if (wischScheibeDecktZeiger()) {
+            const auto r = static_cast<std::int16_t>(Radius - Rand - 1);
+            C.Pen.Color = ScheibenFarbe;
+            C.Brush.Color = ScheibenFarbe;
+            // Wipes the inner face with the old hands; the ring with dots and markers stays.
+            C.Ellipse(MitteX - r, MitteY - r, MitteX + r, MitteY + r);
+        } else {
+            // The old arrowheads reach past that disc, and a larger one would cut the dots and
+            // markers: the whole face is drawn again instead.
+            Zifferblatt->zeichne(C);
+        }
         for (TZeigerObj* z : Zeiger) z->zeichne(C);
     }
     if (Sekunde != AlteSekunde) {

@@ -93,6 +93,8 @@ std::int16_t leseZeit() {
     return static_cast<std::int16_t>((Minute % 3) * 6 + Sekunde / 10 + 1);
 }
 
+bool wischScheibeDecktZeiger() { return Radius - Rand - 1 >= ZeigerLang + PfeilLaenge + 2; }
+
 namespace {
 // The module's start and end: the tables exist before any window does.
 struct Modul {

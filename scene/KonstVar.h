@@ -121,5 +121,9 @@ void berechneTabellen();
 void modulEnde();
 // Reads the local clock once, decodes it into the clock fields and returns the slot 1..18.
 std::int16_t leseZeit();
+// Whether the disc of radius Radius − Rand − 1 that wipes the inner face before the hands move
+// covers every arrowhead (tip at ZeigerLang + PfeilLaenge, plus outline and rounding). At the
+// design size it does; at some small scales the tips reach a pixel past it.
+bool wischScheibeDecktZeiger();
 
 }  // namespace KonstVar

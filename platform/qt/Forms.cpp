@@ -75,7 +75,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QImage& bild = m_form.Canvas().bild();
+        ImageCanvas& canvas = m_form.Canvas();
+        const QImage& bild = canvas.ansicht();
+        canvas.gezeigt();
         const QSize rest = size();
         if (!bild.isNull()) p.drawImage(0, 0, bild);
         const QSize gemalt = bild.isNull() ? QSize(0, 0) : (QSizeF(bild.size()) / bild.devicePixelRatio()).toSize();
@@ -184,8 +186,8 @@ void TButton::Click() {
 // ---- Form ----------------------------------------------------------------------------------
 
 TForm::TForm() : m_fenster(std::make_unique<FormFenster>(*this)) {
-    m_canvas.beimZeichnen = [this] {
-        if (m_fenster) m_fenster->client()->update();
+    m_canvas.beimZeichnen = [this](const QRect& r) {
+        if (m_fenster) m_fenster->client()->update(r);
     };
 }
 
@@ -268,7 +270,7 @@ void TForm::setVisible(bool v) {
 ImageCanvas& TForm::Canvas() {
     const QSize groesse(ClientWidth(), ClientHeight());
     const qreal dpr = m_fenster->client()->devicePixelRatioF();
-    const QImage& bild = m_canvas.bild();
+    const QImage& bild = m_canvas.ansicht();
     if (m_canvas.logischeGroesse() != groesse || (!bild.isNull() && bild.devicePixelRatio() != dpr))
         m_canvas.neuesBild(groesse, dpr, qtFarbe(m_farbe));
     return m_canvas;

@@ -74,6 +74,7 @@ ImageCanvas::~ImageCanvas() { m_maler.reset(); }
 
 void ImageCanvas::neuesBild(QSize logisch, qreal devicePixelRatio, QColor fuellung) {
     m_maler.reset();
+    m_geaendert = QRect();
     m_logisch = logisch;
     if (logisch.isEmpty()) {
         m_bild = QImage();
@@ -92,13 +93,23 @@ const QImage& ImageCanvas::bild() {
     return m_bild;
 }
 
+void ImageCanvas::geaendert(const QRect& r) {
+    if (m_geaendert.contains(r)) return;  // e.g. everything after the full redraw's fill
+    // The bounding rectangle, not the single pieces: whatever it covers was reported as a whole.
+    m_geaendert |= r;
+    if (beimZeichnen) beimZeichnen(m_geaendert);
+}
+
+// How far an outline reaches beyond the points it joins: half the pen, round caps, plus the
+// pixel that aliased rounding may add.
+int ImageCanvas::stiftRand() const { return Pen.Style == TPenStyle::psClear ? 1 : qMax(1, Pen.Width) / 2 + 2; }
+
 QPainter* ImageCanvas::maler() {
     if (m_bild.isNull()) return nullptr;
     if (!m_maler) {
         m_maler = std::make_unique<QPainter>(&m_bild);
         m_maler->setRenderHint(QPainter::Antialiasing, false);
         m_maler->setRenderHint(QPainter::TextAntialiasing, true);
-        if (beimZeichnen) beimZeichnen();
     }
     return m_maler.get();
 }
@@ -125,7 +136,9 @@ void ImageCanvas::setzePinsel(QPainter& p) const {
 void ImageCanvas::doFillRect(const TRect& r) {
     QPainter* p = maler();
     if (!p || r.Right <= r.Left || r.Bottom <= r.Top) return;
-    p->fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), qtFarbe(Brush.Color));
+    const QRect rechteck(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    p->fillRect(rechteck, qtFarbe(Brush.Color));
+    geaendert(rechteck);
 }
 
 void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
@@ -135,6 +148,8 @@ void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
     setzePinsel(*p);
     // Right and bottom edges lie outside the box: the outline's centre runs half a pixel inside.
     p->drawEllipse(QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1 - 1, Y2 - Y1 - 1));
+    const int rand = stiftRand();
+    geaendert(QRect(QPoint(X1, Y1), QPoint(X2, Y2)).normalized().adjusted(-rand, -rand, rand, rand));
 }
 
 void ImageCanvas::doPolygon(std::span<const TPoint> points) {
@@ -146,6 +161,8 @@ void ImageCanvas::doPolygon(std::span<const TPoint> points) {
     poly.reserve(static_cast<qsizetype>(points.size()));
     for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
     p->drawPolygon(poly);
+    const int rand = stiftRand();
+    geaendert(poly.boundingRect().adjusted(-rand, -rand, rand, rand));
 }
 
 void ImageCanvas::doLine(TPoint from, TPoint to) {
@@ -153,6 +170,8 @@ void ImageCanvas::doLine(TPoint from, TPoint to) {
     if (!p) return;
     setzeStift(*p);
     p->drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
+    const int rand = stiftRand();
+    geaendert(QRect(QPoint(from.X, from.Y), QPoint(to.X, to.Y)).normalized().adjusted(-rand, -rand, rand, rand));
 }
 
 QFont ImageCanvas::qtSchrift(const TFont& f) {
@@ -173,6 +192,8 @@ QFont ImageCanvas::qtSchrift(const TFont& f) {
         // A negative height is the character height without internal leading.
         q.setPixelSize(qMax(1, -s.wert));
     }
+    m_schluesselText = s.name + '\x1f' + std::to_string(static_cast<int>(s.mass)) + ' ' + std::to_string(s.wert) +
+                       ' ' + std::to_string(s.stil) + '\x1f';
     m_schluessel = s;
     m_schrift = q;
     m_schriftGueltig = true;
@@ -185,16 +206,28 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QPainter* p = maler();
     if (!p) return;
-    const QRect zelle(X, Y, fm.horizontalAdvance(qtext), fm.height());
+    const QRect zelle(X, Y, textBreite(fm, text), fm.height());
     if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(zelle, qtFarbe(Brush.Color));
     p->setFont(schrift);
     p->setPen(qtFarbe(Font.Color));
     p->drawText(QPoint(X, Y + fm.ascent()), qtext);
+    // Glyphs may overhang the cell by the font's bearings; one more pixel for antialiasing.
+    const int links = qMax(0, -fm.minLeftBearing()) + 1;
+    const int rechts = qMax(0, -fm.minRightBearing()) + 1;
+    geaendert(zelle.adjusted(-links, -1, rechts, 1));
 }
 
-int ImageCanvas::doTextWidth(std::string_view text) {
-    const QFontMetrics fm(qtSchrift(Font));
-    return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+int ImageCanvas::textBreite(const QFontMetrics& fm, std::string_view text) {
+    // m_schluesselText names the font just resolved for this text.
+    std::string schluessel = m_schluesselText;
+    schluessel.append(text);
+    if (auto it = m_breiten.find(schluessel); it != m_breiten.end()) return it->second;
+    const int breite = fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (m_breiten.size() >= kBreitenMax) m_breiten.clear();
+    m_breiten.emplace(std::move(schluessel), breite);
+    return breite;
 }
+
+int ImageCanvas::doTextWidth(std::string_view text) { return textBreite(QFontMetrics(qtSchrift(Font)), text); }
 
 }  // namespace vcl

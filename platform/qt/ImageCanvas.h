@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace vcl {
 
@@ -30,13 +32,21 @@ public:
     void neuesBild(QSize logisch, qreal devicePixelRatio, QColor fuellung);
     // Ends the open painter so the image can be shown or copied.
     const QImage& bild();
+    // The image as drawn so far, for reading or showing at once while the painter stays open:
+    // the painter writes straight into it, and beginning a new one each second costs more than
+    // the readouts themselves.
+    const QImage& ansicht() const { return m_bild; }
+    // The window has shown everything drawn so far.
+    void gezeigt() { m_geaendert = QRect(); }
     QSize logischeGroesse() const { return m_logisch; }
 
     // The QFont that a TFont stands for on this canvas (cached by height/size).
     QFont qtSchrift(const TFont& f);
 
-    // Called when drawing starts after the image was last shown, so the window can ask for a frame.
-    std::function<void()> beimZeichnen;
+    // Called with the logical rectangle that the drawing since the image was last shown may have
+    // changed, whenever it grows, so the window repaints only that: a new second then copies the
+    // readouts and the hub to the screen, not the whole image.
+    std::function<void(const QRect&)> beimZeichnen;
 
 protected:
     void doFillRect(const TRect& r) override;
@@ -48,6 +58,8 @@ protected:
 
 private:
     QPainter* maler();
+    void geaendert(const QRect& r);
+    int stiftRand() const;
     void setzeStift(QPainter& p) const;
     void setzePinsel(QPainter& p) const;
 
@@ -55,6 +67,7 @@ private:
     QSize m_logisch;
     qreal m_dpi;
     std::unique_ptr<QPainter> m_maler;
+    QRect m_geaendert;  // changed since the image was last shown
 
     // Last resolved font; the scene switches between very few fonts.
     struct Schluessel {
@@ -67,6 +80,14 @@ private:
     Schluessel m_schluessel{};
     QFont m_schrift;
     bool m_schriftGueltig = false;
+    std::string m_schluesselText;  // m_schluessel as the prefix of a width key
+
+    // Text widths by font and text: the scene measures most texts before drawing them, and a
+    // redraw draws the same texts again; measuring shapes the text, which costs as much as
+    // drawing it. Bounded: every new second adds its readout.
+    static constexpr std::size_t kBreitenMax = 512;
+    std::unordered_map<std::string, int> m_breiten;
+    int textBreite(const QFontMetrics& fm, std::string_view text);
 };
 
 }  // namespace vcl

@@ -102,8 +102,10 @@ TEST_F(SzeneTest, ZeigerHinterlaesstStiftbreiteEinsUndSeineFarben) {
 }
 
 TEST_F(SzeneTest, LangerZeigerBleibtInDerWischscheibe) {
-    // The idle update wipes a disc of radius Radius − Rand − 1 before the hands move.
+    // The idle update wipes this disc before the hands move; at the design size it is the one
+    // just inside the minute markers.
     const int wischRadius = Radius - Rand - 1;
+    EXPECT_TRUE(KonstVar::wischScheibeDecktZeiger());
     for (std::int16_t slot = 1; slot <= 18; ++slot) {
         const std::vector<int> pfeil = zahlen(zeichneZeiger(canvas, slot, 0).at(2));
         for (std::size_t i = 0; i < pfeil.size(); i += 2) {

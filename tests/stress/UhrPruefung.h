@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -250,7 +251,12 @@ private:
         pruefe(K::Jahr == neu.jahr && K::Monat == neu.monat && K::Tag == neu.tag, "decoded date");
         pruefe(K::Stunde == neu.stunde && K::Minute == neu.minute && K::Sekunde == neu.sekunde, "decoded time");
 
-        const std::size_t schluss = (neuerSlot ? 21u : 0u) + (neueSekunde ? 3u : 0u);
+        // Where the inner disc covers every arrowhead, one wipe; elsewhere the face again
+        // (disc, 18 dots, 3 markers).
+        const int wischR = K::Radius - K::Rand - 1;
+        const bool scheibeDeckt = wischR >= K::ZeigerLang + K::PfeilLaenge + 2;
+        const std::size_t wischen = scheibeDeckt ? 1u : 22u;
+        const std::size_t schluss = (neuerSlot ? wischen + 20u : 0u) + (neueSekunde ? 3u : 0u);
         if (neuesRechteck) {
             ++m_volleZeichnungen;
             pruefe(m_ops.size() > schluss, "a changed client area is redrawn in full");
@@ -268,11 +274,12 @@ private:
         std::size_t i = m_ops.size() - schluss;
         if (neuerSlot) {
             ++m_handZeichnungen;
-            const int r = K::Radius - K::Rand - 1;
-            const Op wisch = zerlege(m_ops[i++]);
+            const Op wisch = zerlege(m_ops[i]);
+            const int rr = scheibeDeckt ? wischR : K::Radius;
             pruefe(wisch.art == "Ellipse" &&
-                       wisch.zahlen == std::vector<int>{K::MitteX - r, K::MitteY - r, K::MitteX + r, K::MitteY + r},
-                   "the inner face is wiped before the hands move");
+                       wisch.zahlen == std::vector<int>{K::MitteX - rr, K::MitteY - rr, K::MitteX + rr, K::MitteY + rr},
+                   "the inner face (or, where the hands reach past it, the whole face) is wiped before the hands move");
+            i += wischen;
             for (int band = 0; band < 5; ++band) {
                 pruefeHand(band, slot, i);
                 i += 4;

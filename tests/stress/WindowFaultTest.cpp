@@ -137,6 +137,7 @@ TEST_F(Uhrfenster, AStormOfResizesLeavesThePictureOfAFullRedraw) {
             p.auswerten(jetzt);
             ++vergleiche;
             const Vergleich v = vergleicheMitVollerZeichnung(p, jetzt);
+            p.pruefe(v.alteSpitzen == 0, "no old arrowhead is left outside the wiped disc: " + v.text);
             if (v.anders > 0 && v.nurWischrand()) {
                 ++amWischrand;
                 wischrand << ' ' << w << 'x' << h << " (" << v.alteSpitzen << " px of old tips, " << v.angeschnitten
@@ -185,6 +186,28 @@ protected:
 };
 
 bool istZeitText(const std::string& t) { return t.size() == 10 && t[0] == ' ' && t[3] == ':' && t[6] == ':' && t[9] == ' '; }
+
+// Sizes at which the arrowheads reach past the disc just inside the minute markers: the wipe
+// must still take every old tip away.
+TEST_F(Uhrfenster, SmallDialsLeaveNoOldArrowheadsBehind) {
+    const QSize kGroessen[] = {{622, 724}, {300, 206}, {346, 237}, {369, 253}, {392, 269}, {438, 301}};
+    for (const QSize& g : kGroessen) {
+        SCOPED_TRACE(testing::Message() << g.width() << 'x' << g.height());
+        FormSkalmo->setClientWidth(g.width());
+        FormSkalmo->setClientHeight(g.height());
+        Pruefer p;
+        Moment jetzt{lokal(2027, 1, 1, 0, 9, 26)};
+        p.einstellen(jetzt);
+        for (int i = 0; i < 19; ++i) {  // once round the dial and one more slot
+            jetzt.t += seconds(10);
+            p.auswerten(jetzt);
+        }
+        EXPECT_EQ(p.fehler(), 0);
+        const Vergleich v = vergleicheMitVollerZeichnung(p, jetzt);
+        EXPECT_EQ(v.alteSpitzen, 0) << v.text;
+        EXPECT_TRUE(v.nurWischrand()) << v.text;
+    }
+}
 
 TEST_F(HelpWindowLoop, AHundredModalRoundTripsWhileTheClockRunsOn) {
     using SyncWindow::FormSync;
