@@ -102,12 +102,20 @@ public:
     ClientFlaeche* client() const { return m_client; }
 
     // Height of the menu bar at the given window width (it wraps when the window is narrow).
+    // Asked on every evaluation of the clock; laying out the menu costs more than the rest.
     int menueHoehe(int breite) const {
+        if (breite == m_menueBreite) return m_menueHoehe;
         const QWidget* menue = menuWidget();
-        if (!menue || menue->isHidden() || (menuBar()->isNativeMenuBar())) return 0;
-        const int h = menue->hasHeightForWidth() ? menue->heightForWidth(breite) : -1;
-        return h > 0 ? h : menue->sizeHint().height();
+        int h = 0;
+        if (menue && !menue->isHidden() && !menuBar()->isNativeMenuBar()) {
+            h = menue->hasHeightForWidth() ? menue->heightForWidth(breite) : -1;
+            if (h <= 0) h = menue->sizeHint().height();
+        }
+        m_menueBreite = breite;
+        m_menueHoehe = h;
+        return h;
     }
+    void menueGeaendert() { m_menueBreite = -1; }
 
 protected:
     // The client area is what lies below the menu; it follows the window at once, also when it
@@ -125,6 +133,8 @@ protected:
             m_form.paintAngefordert();
             return true;
         }
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::Show)
+            menueGeaendert();
         if (e->type() == QEvent::Show && windowHandle() && !m_filterGesetzt) {
             windowHandle()->installEventFilter(this);
             m_filterGesetzt = true;
@@ -147,6 +157,8 @@ private:
     TForm& m_form;
     ClientFlaeche* m_client;
     bool m_filterGesetzt = false;
+    mutable int m_menueBreite = -1;
+    mutable int m_menueHoehe = 0;
 };
 
 // ---- Messages ----------------------------------------------------------------------------
@@ -249,6 +261,7 @@ void TForm::setBorderStyle(TFormBorderStyle s) {
 
 void TForm::setMenu(TMainMenu* menu) {
     QMenuBar* leiste = m_fenster->menuBar();
+    m_fenster->menueGeaendert();
     leiste->clear();
     if (!menu) return;
     for (const auto& item : menu->Items()) {

@@ -197,37 +197,72 @@ QFont ImageCanvas::qtSchrift(const TFont& f) {
     m_schluessel = s;
     m_schrift = q;
     m_schriftGueltig = true;
+    // Measured once per font change: the readouts are drawn every second in the same font.
+    const QFontMetrics fm(q);
+    m_metrik = {fm.ascent(), fm.height(), qMax(0, -fm.minLeftBearing()) + 1, qMax(0, -fm.minRightBearing()) + 1};
     return q;
 }
 
 void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
     const QFont schrift = qtSchrift(Font);
-    const QFontMetrics fm(schrift);
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QPainter* p = maler();
     if (!p) return;
-    const QRect zelle(X, Y, textBreite(fm, text), fm.height());
+    const QRect zelle(X, Y, textBreite(text), m_metrik.hoehe);
     if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(zelle, qtFarbe(Brush.Color));
-    p->setFont(schrift);
-    p->setPen(qtFarbe(Font.Color));
-    p->drawText(QPoint(X, Y + fm.ascent()), qtext);
     // Glyphs may overhang the cell by the font's bearings; one more pixel for antialiasing.
-    const int links = qMax(0, -fm.minLeftBearing()) + 1;
-    const int rechts = qMax(0, -fm.minRightBearing()) + 1;
+    const int links = m_metrik.links;
+    const int rechts = m_metrik.rechts;
+    const qreal dpr = m_bild.devicePixelRatio();
+    if (schrift.pixelSize() * dpr > kGrosseSchrift) {
+        // Qt keeps no glyph cache for large text and would rasterise every outline on every
+        // redraw: keep the rendered text instead, and blend it over the cell like the glyphs.
+        const std::string schluessel = m_schluesselText + farbeText(Font.Color) + '\x1f' + std::string(text);
+        auto it = m_grossTexte.find(schluessel);
+        if (it == m_grossTexte.end()) {
+            const QSize logisch(zelle.width() + links + rechts, zelle.height() + 2);
+            const auto bytes = static_cast<std::size_t>(logisch.width() * logisch.height() * dpr * dpr * 4);
+            if (m_grossBytes + bytes > kGrossBytesMax) {
+                m_grossTexte.clear();
+                m_grossBytes = 0;
+            }
+            m_grossBytes += bytes;
+            QImage glyphen((QSizeF(logisch) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            glyphen.setDevicePixelRatio(dpr);
+            glyphen.setDotsPerMeterX(m_bild.dotsPerMeterX());
+            glyphen.setDotsPerMeterY(m_bild.dotsPerMeterY());
+            glyphen.fill(Qt::transparent);
+            QPainter gp(&glyphen);
+            gp.setRenderHint(QPainter::TextAntialiasing, true);
+            gp.setFont(schrift);
+            gp.setPen(qtFarbe(Font.Color));
+            gp.drawText(QPoint(links, 1 + m_metrik.ascent), qtext);
+            gp.end();
+            it = m_grossTexte.emplace(schluessel, std::move(glyphen)).first;
+        }
+        p->drawImage(QPoint(X - links, Y - 1), it->second);
+    } else {
+        p->setFont(schrift);
+        p->setPen(qtFarbe(Font.Color));
+        p->drawText(QPoint(X, Y + m_metrik.ascent), qtext);
+    }
     geaendert(zelle.adjusted(-links, -1, rechts, 1));
 }
 
-int ImageCanvas::textBreite(const QFontMetrics& fm, std::string_view text) {
+int ImageCanvas::textBreite(std::string_view text) {
     // m_schluesselText names the font just resolved for this text.
     std::string schluessel = m_schluesselText;
     schluessel.append(text);
     if (auto it = m_breiten.find(schluessel); it != m_breiten.end()) return it->second;
-    const int breite = fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const int breite = QFontMetrics(m_schrift).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (m_breiten.size() >= kBreitenMax) m_breiten.clear();
     m_breiten.emplace(std::move(schluessel), breite);
     return breite;
 }
 
-int ImageCanvas::doTextWidth(std::string_view text) { return textBreite(QFontMetrics(qtSchrift(Font)), text); }
+int ImageCanvas::doTextWidth(std::string_view text) {
+    qtSchrift(Font);
+    return textBreite(text);
+}
 
 }  // namespace vcl

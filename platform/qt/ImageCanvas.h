@@ -80,14 +80,24 @@ private:
     Schluessel m_schluessel{};
     QFont m_schrift;
     bool m_schriftGueltig = false;
-    std::string m_schluesselText;  // m_schluessel as the prefix of a width key
+    std::string m_schluesselText;
+    struct Metrik {
+        int ascent = 0, hoehe = 0;
+        int links = 0, rechts = 0;  // how far glyphs may reach outside the cell, plus a pixel
+    } m_metrik;  // m_schluessel as the prefix of a width key
 
     // Text widths by font and text: the scene measures most texts before drawing them, and a
     // redraw draws the same texts again; measuring shapes the text, which costs as much as
     // drawing it. Bounded: every new second adds its readout.
     static constexpr std::size_t kBreitenMax = 512;
+    // Text above this size in device pixels is kept rendered (see doTextOut); bounded in bytes,
+    // since every new second brings a new readout.
+    static constexpr int kGrosseSchrift = 60;
+    static constexpr std::size_t kGrossBytesMax = 8u << 20;
+    std::unordered_map<std::string, QImage> m_grossTexte;
+    std::size_t m_grossBytes = 0;
     std::unordered_map<std::string, int> m_breiten;
-    int textBreite(const QFontMetrics& fm, std::string_view text);
+    int textBreite(std::string_view text);  // in the font qtSchrift resolved last
 };
 
 }  // namespace vcl

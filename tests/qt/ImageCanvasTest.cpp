@@ -123,3 +123,44 @@ TEST(ImageCanvas, EmptyImageDrawsNothingAndDoesNotCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageCanvas, LargeTextLooksTheSameWhenKeptRenderedAndIsDrawnAgainAlike) {
+    // 58 px is drawn by Qt directly, 80 px from the kept rendering: both must match the
+    // directly drawn glyphs of the same size closely, and a second drawing exactly.
+    ImageCanvas klein, gross;
+    klein.neuesBild(QSize(400, 100), 1, Qt::black);
+    gross.neuesBild(QSize(400, 100), 1, Qt::black);
+    for (ImageCanvas* c : {&klein, &gross}) {
+        c->Font.setHeight(c == &klein ? 66 : 92);
+        c->Font.Color = clWhite;
+        c->Brush.Color = clBlack;
+        c->TextOut(5, 2, " 12:00 ");
+    }
+    const QImage einmal = gross.bild().copy();
+    gross.TextOut(5, 2, " 12:00 ");
+    EXPECT_EQ(gross.bild(), einmal);
+
+    // The kept rendering against Qt's own drawing of the same text in the same place.
+    QImage direkt(400, 100, QImage::Format_RGB32);
+    direkt.fill(Qt::black);
+    {
+        QPainter p(&direkt);
+        const QFont f = gross.qtSchrift(gross.Font);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(5, 2 + QFontMetrics(f).ascent()), QStringLiteral(" 12:00 "));
+    }
+    int abweichend = 0, weiss = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const int a = qGray(einmal.pixel(x, y)), b = qGray(direkt.pixel(x, y));
+            abweichend += std::abs(a - b) > 2;
+            weiss += a > 200;
+        }
+    EXPECT_GT(weiss, 200);
+    EXPECT_EQ(abweichend, 0);
+}
+
+}  // namespace
