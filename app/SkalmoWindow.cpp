@@ -115,40 +115,8 @@ void TFormSkalmo::auswerten() {
     if (Sekunde != AlteSekunde) Nabe->zeichne(C);
 }
 
-void aufbauen() {
-    setzeInfoTexte();
-    setzeSchriftMasse();
-    setzeBasisGroesse();
-    Titel = baueTitel();
-    Liste = baueListe();
-    setzeBasisWerte();
-    Zifferblatt = new TZifferblattObj;
-    for (int band = 0; band < 5; ++band) Zeiger[static_cast<std::size_t>(band)] = baueZeiger(band);
-    Slot = 0;
-    AlterSlot = 0;
-    DatumAnzeige = baueDatumAnzeige();
-    ZeitAnzeige = baueZeitAnzeige();
-    Nabe = new TZNabeObj;
-}
+void aufbauen() { baueSzene(); }
 
-void abbauen() {
-    delete Titel;
-    delete Nabe;
-    delete DatumAnzeige;
-    delete ZeitAnzeige;
-    for (TZeigerObj* z : Zeiger) delete z;
-    delete Zifferblatt;
-    Zifferblatt = nullptr;
-    Liste->leeren();
-    delete Liste;
-    // Only Zifferblatt is checked by the drawing paths; clearing the rest keeps no dangling
-    // pointers around for anyone who looks.
-    Titel = nullptr;
-    Nabe = nullptr;
-    DatumAnzeige = nullptr;
-    ZeitAnzeige = nullptr;
-    Zeiger = {};
-    Liste = nullptr;
-}
+void abbauen() { raeumeSzeneAb(); }
 
 }  // namespace SkalmoWindow

@@ -95,4 +95,38 @@ TZeigerObj* baueZeiger(int band) {
 TZDatumObj* baueDatumAnzeige() { return baueAnzeige<TZDatumObj>(kDatumWerte); }
 TZZeitObj* baueZeitAnzeige() { return baueAnzeige<TZZeitObj>(kZeitWerte); }
 
+void baueSzene() {
+    setzeInfoTexte();
+    setzeSchriftMasse();
+    setzeBasisGroesse();
+    Titel = baueTitel();
+    Liste = baueListe();
+    setzeBasisWerte();
+    Zifferblatt = new TZifferblattObj;
+    for (int band = 0; band < 5; ++band) Zeiger[static_cast<std::size_t>(band)] = baueZeiger(band);
+    Slot = 0;
+    AlterSlot = 0;
+    DatumAnzeige = baueDatumAnzeige();
+    ZeitAnzeige = baueZeitAnzeige();
+    Nabe = new TZNabeObj;
+}
+
+void raeumeSzeneAb() {
+    delete Titel;
+    delete Nabe;
+    delete DatumAnzeige;
+    delete ZeitAnzeige;
+    for (TZeigerObj* z : Zeiger) delete z;
+    delete Zifferblatt;
+    Zifferblatt = nullptr;
+    Liste->leeren();
+    delete Liste;
+    Titel = nullptr;
+    Nabe = nullptr;
+    DatumAnzeige = nullptr;
+    ZeitAnzeige = nullptr;
+    Zeiger = {};
+    Liste = nullptr;
+}
+
 }  // namespace KonstVar

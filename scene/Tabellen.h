@@ -244,4 +244,10 @@ TZeigerObj* baueZeiger(int band);  // band 0..4; colour copied from ZeigerFarbe[
 TZDatumObj* baueDatumAnzeige();
 TZZeitObj* baueZeitAnzeige();
 
+// The whole scene, built in the order the objects depend on each other (credit texts and font
+// measures before the labels, base values before the face), and freed again. Only Zifferblatt
+// is what drawing paths check; the other references are cleared too, so none dangles.
+void baueSzene();
+void raeumeSzeneAb();
+
 }  // namespace KonstVar

@@ -28,18 +28,8 @@ int zaehle(const std::vector<std::string>& ops, const std::string& anfang) {
 // Starts the clock window as the program does, with the scene unit as fresh as at start.
 class Uhrfenster : public ::testing::Test {
 protected:
-    void SetUp() override {
-        K::berechneTabellen();
-        K::Sekunde = K::AlteSekunde = 0;
-        K::AltesRechteck = {};
-        uhr = zeit(12, 0, 5);
-        vcl::Application.CreateForm(FormSkalmo);
-        ereignisse();
-    }
-    void TearDown() override {
-        if (FormSkalmo) vcl::Application.zerstoere(FormSkalmo);
-        FormSkalmo = nullptr;
-    }
+    void SetUp() override { starteFenster(zeit(12, 0, 5)); }
+    void TearDown() override { schliesseFenster(); }
     static std::vector<std::string> auswertung(vcl::TDateTime t) {
         uhr = t;
         return aufzeichnen([] {

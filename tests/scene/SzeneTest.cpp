@@ -36,40 +36,11 @@ TZStringObj& label(const TZList& liste, int i) {
 void SzeneTest::SetUp() {
     setzeModulZurueck();
     grundeinstellung(canvas);
-    setzeInfoTexte();
-    setzeSchriftMasse();
-    setzeBasisGroesse();
-    Titel = baueTitel();
-    Liste = baueListe();
-    setzeBasisWerte();
-    Zifferblatt = new TZifferblattObj;
-    for (int band = 0; band < 5; ++band) Zeiger[static_cast<std::size_t>(band)] = baueZeiger(band);
-    Slot = AlterSlot = 0;
-    DatumAnzeige = baueDatumAnzeige();
-    ZeitAnzeige = baueZeitAnzeige();
-    Nabe = new TZNabeObj;
+    baueSzene();
     groesse(800, 550);
 }
 
-void SzeneTest::TearDown() {
-    delete Titel;
-    delete Nabe;
-    delete DatumAnzeige;
-    delete ZeitAnzeige;
-    for (TZeigerObj*& z : Zeiger) {
-        delete z;
-        z = nullptr;
-    }
-    delete Zifferblatt;
-    Liste->leeren();
-    delete Liste;
-    Titel = nullptr;
-    Nabe = nullptr;
-    DatumAnzeige = nullptr;
-    ZeitAnzeige = nullptr;
-    Zifferblatt = nullptr;
-    Liste = nullptr;
-}
+void SzeneTest::TearDown() { raeumeSzeneAb(); }
 
 void SzeneTest::groesse(std::int16_t breite, std::int16_t hoehe) {
     Breite = breite;

@@ -133,21 +133,8 @@ inline Op zerlege(const std::string& zeile) {
 
 class Uhrfenster : public ::testing::Test {
 protected:
-    void SetUp() override {
-        K::berechneTabellen();
-        K::Sekunde = K::AlteSekunde = 0;
-        K::AltesRechteck = {};
-        testhilfe::uhr = alsUhr({lokal(2026, 12, 31, 12, 0, 5)});
-        vcl::Application.CreateForm(FormSkalmo);
-        if (mitHilfefenster) vcl::Application.CreateForm(SyncWindow::FormSync);
-        testhilfe::ereignisse();
-    }
-    void TearDown() override {
-        if (SyncWindow::FormSync) vcl::Application.zerstoere(SyncWindow::FormSync);
-        SyncWindow::FormSync = nullptr;
-        if (FormSkalmo) vcl::Application.zerstoere(FormSkalmo);
-        FormSkalmo = nullptr;
-    }
+    void SetUp() override { testhilfe::starteFenster(alsUhr({lokal(2026, 12, 31, 12, 0, 5)}), mitHilfefenster); }
+    void TearDown() override { testhilfe::schliesseFenster(); }
 
     bool mitHilfefenster = false;
 };

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/SkalmoWindow.h"
+#include "help/SyncWindow.h"
+#include "scene/KonstVar.h"
 #include "platform/core/RunTime.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,26 @@ inline void ereignisse() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+// Starts the clock window (and, if asked, the help window) as the program does, with the scene
+// unit as fresh as at program start; the fake clock shows `beginn`.
+inline void starteFenster(vcl::TDateTime beginn, bool mitHilfefenster = false) {
+    KonstVar::berechneTabellen();
+    KonstVar::Sekunde = KonstVar::AlteSekunde = 0;
+    KonstVar::AltesRechteck = {};
+    uhr = beginn;
+    vcl::Application.CreateForm(SkalmoWindow::FormSkalmo);
+    if (mitHilfefenster) vcl::Application.CreateForm(SyncWindow::FormSync);
+    ereignisse();
+}
+
+// Frees what starteFenster created and is still there, the help window first.
+inline void schliesseFenster() {
+    if (SyncWindow::FormSync) vcl::Application.zerstoere(SyncWindow::FormSync);
+    SyncWindow::FormSync = nullptr;
+    if (SkalmoWindow::FormSkalmo) vcl::Application.zerstoere(SkalmoWindow::FormSkalmo);
+    SkalmoWindow::FormSkalmo = nullptr;
 }
 
 // The trace lines of everything drawn on the clock window's canvas while f runs.
