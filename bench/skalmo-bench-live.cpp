@@ -6,6 +6,7 @@
 //   skalmo-bench-live [--seconds N] [--no-trace]     (default 60 s)
 #include "app/SkalmoWindow.h"
 #include "help/SyncWindow.h"
+#include "platform/core/RunTime.h"
 #include "scene/KonstVar.h"
 
 #include <QAbstractEventDispatcher>
@@ -90,6 +91,28 @@ std::int64_t prozessStartNanos() {
     }
     const long ticks = sysconf(_SC_CLK_TCK);
     return static_cast<std::int64_t>(std::strtoll(p, nullptr, 10)) * (kNsProS / ticks);
+}
+
+// A simulated day after the live run: the clock window evaluated once per second of a fake
+// clock that crosses a midnight, a month end and a year end, then the resident memory again.
+double gSoakRssMb = -1;
+long gSoakAuswertungen = 0;
+
+void nachDemTag() {
+    static vcl::TDateTime uhr = 0;
+    const vcl::TDateTime beginn = vcl::EncodeDate(2026, 12, 31) + 0.5;
+    vcl::SetClockSource([] { return uhr; });
+    SkalmoWindow::FormSkalmo->Canvas().setTraceSink(nullptr);  // the probe is for real seconds only
+    for (long s = 0; s <= 86'400; ++s) {
+        uhr = beginn + static_cast<double>(s) / 86'400.0;
+        bool done = false;
+        SkalmoWindow::FormSkalmo->FormIdle(nullptr, done);
+        ++gSoakAuswertungen;
+    }
+    vcl::SetClockSource(nullptr);
+    std::ifstream status("/proc/self/status");
+    for (std::string zeile; std::getline(status, zeile);)
+        if (zeile.rfind("VmRSS:", 0) == 0) gSoakRssMb = std::strtod(zeile.c_str() + 6, nullptr) / 1024.0;
 }
 
 struct Speicher {
@@ -354,6 +377,7 @@ int main(int argc, char** argv) {
         m.spitzeMb = statusMb("VmHWM");
         m.rundenAmEnde = m.leerlaufRunden;
         m.gemessen = false;
+        nachDemTag();
         vcl::Application.Terminate();
     });
     vcl::Application.Run();
@@ -405,5 +429,8 @@ int main(int argc, char** argv) {
     zeile("resident memory at the end (VmRSS)", zahl("%.1f MB", m.amEnde.rss), "<= 32 MB", urteil(m.amEnde.rss, kZielRssMb));
     zeile("  of it anonymous / file-backed", zahl("%.1f", m.amEnde.anon) + " / " + zahl("%.1f MB", m.amEnde.datei), "", "");
     zeile("  peak (VmHWM)", zahl("%.1f MB", m.spitzeMb), "", "");
+    zeile("resident memory after a simulated day",
+          zahl("%.1f MB", gSoakRssMb), "<= 32 MB", urteil(gSoakRssMb, kZielRssMb));
+    zeile("  evaluations of the simulated day", std::to_string(gSoakAuswertungen), "", "");
     return 0;
 }
