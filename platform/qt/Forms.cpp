@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -389,6 +390,9 @@ void TApplication::Initialize(int& argc, char** argv) {
     m_app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The loop wakes about once a second: the default 50 µs of timer slack would only make each
+    // new second later without saving any wake-ups.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     m_weckerFd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_weckerFd >= 0) {
         m_weckerMelder = std::make_unique<QSocketNotifier>(m_weckerFd, QSocketNotifier::Read);
@@ -398,6 +402,8 @@ void TApplication::Initialize(int& argc, char** argv) {
             while (::read(m_weckerFd, &abgelaufen, sizeof abgelaufen) > 0) {
             }
             m_gestellt = false;
+            // The new second is what woke us: evaluate now rather than after another loop round.
+            leerlauf();
         });
     }
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
