@@ -82,7 +82,6 @@ public:
 
     // While a sink is set, every drawing operation is also written to it as a trace line.
     void setTraceSink(TraceSink sink) { m_sink = std::move(sink); }
-    bool traced() const { return static_cast<bool>(m_sink); }
 
 protected:
     virtual void doFillRect(const TRect& r) = 0;

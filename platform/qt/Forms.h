@@ -198,7 +198,6 @@ public:
 
     // One round of idle processing, as the loop does it when it runs out of events.
     void leerlauf();
-    bool wartetAufSekunde() const { return m_gestellt; }
 
 private:
     void aufnehmen(TForm* form);
