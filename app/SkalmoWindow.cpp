@@ -1,12 +1,8 @@
 #include "SkalmoWindow.h"
 
 #include "help/SyncWindow.h"
-#include "platform/qt/Icon.h"
-#include "scene/KonstVar.h"
-#include "scene/Objekte.h"
-#include "scene/Tabellen.h"
-
-#include <algorithm>
+#include "platform/qt/Application.h"
+#include "scene/Szene.h"
 
 namespace SkalmoWindow {
 
@@ -21,7 +17,6 @@ TFormSkalmo::TFormSkalmo() {
     setTop(226);
     setWidth(681);
     setHeight(480);
-    setIcon(vcl::skalmoIcon());
     schlieen1 = MainMenu1.Add("schließen", [this](TObject* s) { schlieen1Click(s); });
     synchronisieren1 = MainMenu1.Add("synchronisieren", [this](TObject* s) { synchronisieren1Click(s); });
     setMenu(&MainMenu1);
@@ -63,57 +58,14 @@ void TFormSkalmo::synchronisieren1Click(TObject*) {
     if (SyncWindow::FormSync) SyncWindow::FormSync->ShowModal();
 }
 
-void TFormSkalmo::zeichne() {
-    // Sizes beyond 16 bits are held at the largest one rather than wrapping to negative.
-    Breite = static_cast<std::int16_t>(std::min(ClientWidth(), 32767));
-    Hoehe = static_cast<std::int16_t>(std::min(ClientHeight(), 32767));
-    if (BasisBreite == 0 || BasisHoehe == 0 || Zifferblatt == nullptr) return;
-    neuSkalieren();
-    vcl::TCanvas& C = Canvas();
-    C.Brush.Color = HintergrundFarbe;
-    C.FillRect(ClientRect());
-    Titel->zeichne(C);
-    Liste->zeichneAlle(C);
-    Zifferblatt->zeichne(C);
-    for (TZeigerObj* z : Zeiger) z->zeichne(C);
-    DatumAnzeige->zeichne(C);
-    ZeitAnzeige->zeichne(C);
-    Nabe->zeichne(C);
-}
+void TFormSkalmo::zeichne() { zeichneAlles(Canvas(), ClientRect()); }
 
 void TFormSkalmo::FormIdle(TObject*, bool& Done) {
     if (Zifferblatt != nullptr) auswerten();
     Done = Zifferblatt == nullptr;
 }
 
-void TFormSkalmo::auswerten() {
-    AlterSlot = Slot;
-    AlteSekunde = Sekunde;
-    AltesRechteck = Rechteck;
-    Slot = leseZeit();
-    Rechteck = ClientRect();
-    if (Rechteck != AltesRechteck) zeichne();
-    vcl::TCanvas& C = Canvas();
-    if (Slot != AlterSlot) {
-        if (wischScheibeDecktZeiger()) {
-            const auto r = static_cast<std::int16_t>(Radius - Rand - 1);
-            C.Pen.Color = ScheibenFarbe;
-            C.Brush.Color = ScheibenFarbe;
-            // Wipes the inner face with the old hands; the ring with dots and markers stays.
-            C.Ellipse(MitteX - r, MitteY - r, MitteX + r, MitteY + r);
-        } else {
-            // The old arrowheads reach past that disc, and a larger one would cut the dots and
-            // markers: the whole face is drawn again instead.
-            Zifferblatt->zeichne(C);
-        }
-        for (TZeigerObj* z : Zeiger) z->zeichne(C);
-    }
-    if (Sekunde != AlteSekunde) {
-        ZeitAnzeige->zeichne(C);
-        DatumAnzeige->zeichne(C);
-    }
-    if (Sekunde != AlteSekunde) Nabe->zeichne(C);
-}
+void TFormSkalmo::auswerten() { KonstVar::auswerten(Canvas(), ClientRect()); }
 
 void aufbauen() { baueSzene(); }
 

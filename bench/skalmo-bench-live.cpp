@@ -5,9 +5,11 @@
 //
 //   skalmo-bench-live [--seconds N] [--no-trace]     (default 60 s)
 #include "app/SkalmoWindow.h"
-#include "help/SyncWindow.h"
+#include "app/Startup.h"
 #include "platform/core/RunTime.h"
-#include "scene/KonstVar.h"
+#include "platform/core/Trace.h"
+#include "platform/qt/Application.h"
+#include "scene/Szene.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTimer>
@@ -226,28 +228,28 @@ void aufgewacht() {
     m.wach.push_back(jetzt % kNsProS);
 }
 
-// " HH:MM:SS " in quotes at the end of a TextOut line is the time readout.
-bool zeitText(const std::string& zeile, const char*& hhmmss) {
-    if (zeile.size() < 20 || zeile.compare(0, 8, "TextOut ") != 0) return false;
-    const char* e = zeile.c_str() + zeile.size() - 12;  // "\" HH:MM:SS \""
-    if (e[0] != '"' || e[1] != ' ' || e[10] != ' ' || e[11] != '"' || e[4] != ':' || e[7] != ':') return false;
-    for (int i : {2, 3, 5, 6, 8, 9})
+// " HH:MM:SS " drawn as text is the time readout.
+bool zeitText(const vcl::TraceOp& op, const char*& hhmmss) {
+    if (!op.is(vcl::TraceKind::TextOut) || op.text.size() != 10) return false;
+    const char* e = op.text.c_str();
+    if (e[0] != ' ' || e[9] != ' ' || e[3] != ':' || e[6] != ':') return false;
+    for (int i : {1, 2, 4, 5, 7, 8})
         if (e[i] < '0' || e[i] > '9') return false;
-    hhmmss = e + 2;
+    hhmmss = e + 1;
     return true;
 }
 
-void spur(const std::string& zeile) {
+void spur(const vcl::TraceOp& op) {
     timespec jetzt{};
-    clock_gettime(CLOCK_REALTIME, &jetzt);  // first: the formatting before us is the sink's cost
+    clock_gettime(CLOCK_REALTIME, &jetzt);  // first: copying the operation before us is the sink's cost
     const std::int64_t jetztNs = static_cast<std::int64_t>(jetzt.tv_sec) * kNsProS + jetzt.tv_nsec;
     if (m.wartetAufNaechste) {
         m.verspaetungFertig.push_back(jetztNs - m.grenzeNs);
         m.wartetAufNaechste = false;
     }
-    if (zeile.compare(0, 9, "FillRect ") == 0) ++m.volleRedraws;  // only the full redraw fills
+    if (op.is(vcl::TraceKind::FillRect)) ++m.volleRedraws;  // only the full redraw fills
     const char* hhmmss = nullptr;
-    if (!zeitText(zeile, hhmmss)) return;
+    if (!zeitText(op, hhmmss)) return;
     ++m.zeitAnzeigen;
     const bool neu = std::memcmp(hhmmss, m.letzteZeit, 8) != 0;
     const bool ersteAnzeige = m.letzteZeit[0] == 0;
@@ -326,10 +328,9 @@ int main(int argc, char** argv) {
     int qtArgc = 1;  // our options are not Qt's
     vcl::Application.Initialize(qtArgc, argv);
     m.nachInitMono = nanos(CLOCK_MONOTONIC);
-    vcl::Application.CreateForm(FormSkalmo);
+    skalmo::createWindows();
     m.nachFormMono = nanos(CLOCK_MONOTONIC);
     nachRedraw();  // showing the window may have drawn everything already
-    vcl::Application.CreateForm(SyncWindow::FormSync);
     static Boden boden;  // after start-up, which it must not slow down
 
     // Probes around the three paths that can run the full redraw, and the idle handler.
@@ -423,7 +424,7 @@ int main(int argc, char** argv) {
           urteil(startProzess, kZielStartMs));
     zeile("  from main entry", zahl("%.1f ms", startMain), "", "");
     zeile("    of it Application.Initialize", ms(m.nachInitMono - m.mainMono), "", "");
-    zeile("    of it CreateForm of the clock window", ms(m.nachFormMono - m.nachInitMono), "", "");
+    zeile("    of it creating both windows", ms(m.nachFormMono - m.nachInitMono), "", "");
     zeile("resident memory after start (VmRSS)", zahl("%.1f MB", m.nachStart.rss), "<= 32 MB",
           urteil(m.nachStart.rss, kZielRssMb));
     zeile("resident memory at the end (VmRSS)", zahl("%.1f MB", m.amEnde.rss), "<= 32 MB", urteil(m.amEnde.rss, kZielRssMb));

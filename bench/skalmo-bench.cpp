@@ -5,10 +5,11 @@
 //   skalmo-bench [Google Benchmark flags, e.g. --benchmark_repetitions=10
 //                 --benchmark_report_aggregates_only=true]
 #include "app/SkalmoWindow.h"
-#include "help/SyncWindow.h"
+#include "app/Startup.h"
 #include "platform/core/RunTime.h"
+#include "platform/qt/Application.h"
 
-#include <QCoreApplication>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +31,10 @@ vcl::TDateTime zeitpunkt(std::uint16_t h, std::uint16_t m, std::uint16_t s) {
     return vcl::EncodeDate(2024, 6, 1) + vcl::EncodeTime(h, m, s, 0);
 }
 
-void ereignisseAbarbeiten() {
-    // Without WaitForMoreEvents the loop never blocks, so no idle evaluation sneaks in.
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 void setzeGroesse(int breite, int hoehe) {
     FormSkalmo->setClientWidth(breite);
     FormSkalmo->setClientHeight(hoehe);
-    ereignisseAbarbeiten();
+    vcl::Application.ProcessMessages();
 }
 
 // A first evaluation at the current size, so that the next one finds the rectangle unchanged.
@@ -57,7 +50,7 @@ void BM_FullRedraw(benchmark::State& state) {
     einmalAuswerten(zeitpunkt(12, 0, 6));
     for (auto _ : state) FormSkalmo->zeichne();
     // Ends the painter, as showing a frame does; also proves the image has the asked size.
-    const QImage& bild = FormSkalmo->Canvas().bild();
+    const QImage& bild = FormSkalmo->Canvas().image();
     if (bild.width() != breite || bild.height() != hoehe) state.SkipWithError("client area has the wrong size");
 }
 BENCHMARK(BM_FullRedraw)->Args({800, 550})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
@@ -158,9 +151,8 @@ int main(int argc, char** argv) {
     vcl::SetClockSource([] { return uhr; });
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     vcl::Application.Initialize(argc, argv);
-    vcl::Application.CreateForm(FormSkalmo);
-    vcl::Application.CreateForm(SyncWindow::FormSync);
-    ereignisseAbarbeiten();
+    skalmo::createWindows();
+    vcl::Application.ProcessMessages();
 
     Sammler sammler(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                           : benchmark::ConsoleReporter::OO_Tabular);

@@ -1,7 +1,7 @@
 #include "SyncWindow.h"
 
-#include "platform/qt/Icon.h"
-#include "scene/KonstVar.h"
+#include "scene/Szene.h"
+#include "scene/Tabellen.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +54,6 @@ TFormSync::TFormSync() {
     setCaption("synchronisieren");
     setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
     setColor(vcl::clBtnFace);
-    setIcon(vcl::skalmoIcon());
     setLeft(353);
     setTop(39);
     setClientWidth(610);
@@ -71,8 +70,9 @@ TFormSync::TFormSync() {
 void TFormSync::OKClick(vcl::TObject*) { setModalResult(vcl::mrOk); }
 
 void TFormSync::FormCreate(vcl::TObject*) {
-    setClientWidth(KonstVar::BasisBreite - 190);
-    setClientHeight(KonstVar::BasisHoehe);
+    // From the design size, whether or not a clock scene exists yet.
+    setClientWidth(KonstVar::kBasisBreite - 190);
+    setClientHeight(KonstVar::kBasisHoehe);
     setLeft(100);
     setTop(100);
 }

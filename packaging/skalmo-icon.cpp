@@ -2,7 +2,7 @@
 // Runs at build time, so the installed bitmaps come from the same drawing as the window icon.
 //
 //   skalmo-icon SIZE FILE
-#include "platform/qt/Icon.h"
+#include "app/Icon.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Shapes only, no text: painting into an image needs no application object or display.
-    if (!vcl::skalmoIconBild(static_cast<int>(groesse)).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    if (!SkalmoIcon::image(static_cast<int>(groesse)).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "skalmo-icon: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,36 +1,12 @@
-// The scene unit's operations: canvas defaults and palette, scaling, the dial tables, the
-// module's start and end, and the clock reading.
+// The scene unit's operations on its state: scaling one value, the dial tables, the module's
+// start and end, and the clock reading.
 #include "KonstVar.h"
 
-#include "Objekte.h"
-#include "Tabellen.h"
 #include "platform/core/RunTime.h"
 
-#include <cassert>
 #include <cmath>
 
 namespace KonstVar {
-
-void TZObj::zeichne(TCanvas&) {}
-
-void grundeinstellung(TCanvas& Canvas) {
-    Canvas.Pen.Style = vcl::TPenStyle::psSolid;
-    Canvas.Pen.Width = 1;
-    Canvas.Pen.Color = kSchwarz;
-    // A solid brush makes every TextOut fill its cell with the brush colour.
-    Canvas.Brush.Style = vcl::TBrushStyle::bsSolid;
-    Canvas.Brush.Color = kSchwarz;
-    // Height and colour are each draw operation's own business.
-    Canvas.Font.Style = 0;
-    Canvas.Font.Name = "Courier";
-
-    ZeigerFarbe = kZeigerFarben;
-    BandFarbe = kBandFarben;
-    ScheibenFarbe = kSilber;
-    BakenFarbe = kLimone;
-    HintergrundFarbe = kSchwarz;
-    ZeigerTextGrund = ScheibenFarbe;
-}
 
 std::int16_t skaliert(std::int32_t Wert, double faktor) {
     const auto wert16 = static_cast<std::int16_t>(Wert);  // low 16 bits, sign-extended
@@ -38,26 +14,6 @@ std::int16_t skaliert(std::int32_t Wert, double faktor) {
     // land on a tie it never was (490 × 120/800 lies just below 73.5).
     const long double produkt = static_cast<long double>(wert16) * static_cast<long double>(faktor);
     return static_cast<std::int16_t>(vcl::Round(produkt));
-}
-
-void neuSkalieren() {
-    Faktor = 0;
-    if (Breite == 0 || Hoehe == 0 || Zifferblatt == nullptr) return;
-
-    // With Zifferblatt set, aufbauen has set the design size and created every object.
-    assert(Titel && Liste && DatumAnzeige && ZeitAnzeige && "a scene with a face has all its objects");
-    Verhaeltnis = static_cast<double>(Breite) / static_cast<double>(Hoehe);
-    // The tighter dimension fits; the picture stays anchored at the top left.
-    if (Verhaeltnis < BasisVerhaeltnis)
-        Faktor = static_cast<double>(Breite) / static_cast<double>(BasisBreite);
-    else
-        Faktor = static_cast<double>(Hoehe) / static_cast<double>(BasisHoehe);
-
-    Titel->skaliere(Faktor);
-    Liste->skaliereAlle(Faktor);
-    for (const LayoutWert& w : kLayout) *w.skaliert = skaliert(*w.basis, Faktor);
-    DatumAnzeige->skaliere(Faktor);
-    ZeitAnzeige->skaliere(Faktor);
 }
 
 void berechneTabellen() {

@@ -1,14 +1,11 @@
-// The scene unit: the state every drawing path of the clock window shares (design size, layout
-// values in base and scaled form, palette, scale factor, clock state, credit texts, the scene
-// objects) and the scene classes that draw themselves.
+// The scene unit's state, which every drawing path shares: design size, layout values in base
+// and scaled form, palette, scale factor, clock state, credit texts and the dial tables. The
+// scene objects (Objekte.h) read it; the scene's frame (Szene.h) owns the objects.
 //
-// The state is module-level on purpose: the clock window, the idle update and the help window
-// read and write it directly, and `Zifferblatt` being null is the program-wide sign that no
-// scene exists.
+// The state is module-level on purpose: the full redraw, the evaluation and the objects read and
+// write it directly.
 #pragma once
 
-#include "platform/core/Canvas.h"
-#include "platform/core/List.h"
 #include "platform/core/Types.h"
 
 #include <array>
@@ -17,27 +14,9 @@
 
 namespace KonstVar {
 
-using vcl::TCanvas;
 using vcl::TColor;
 using vcl::TDateTime;
 using vcl::TRect;
-
-// ---- Base class of every object drawn on the clock window -------------------------------
-class TZObj {
-public:
-    virtual ~TZObj() = default;
-    // Draws the object on the given canvas; the base draws nothing.
-    virtual void zeichne(TCanvas& Canvas);
-};
-
-class TZStringObj;
-class TZTitelObj;
-class TZList;
-class TZifferblattObj;
-class TZNabeObj;
-class TZeigerObj;
-class TZDatumObj;
-class TZZeitObj;
 
 // ---- Design size and font measures (set by aufbauen) -----------------------------------
 inline std::int16_t BasisBreite = 0;
@@ -98,23 +77,9 @@ inline std::array<std::string, 6> InfoText{};
 inline std::array<double, 19> SinTab{};
 inline std::array<double, 19> CosTab{};
 
-// ---- Scene objects (created by aufbauen, freed by abbauen) -------------------------------
-inline TZTitelObj* Titel = nullptr;
-inline TZList* Liste = nullptr;
-inline TZifferblattObj* Zifferblatt = nullptr;  // null: no scene exists
-inline std::array<TZeigerObj*, 5> Zeiger{};
-inline TZDatumObj* DatumAnzeige = nullptr;
-inline TZZeitObj* ZeitAnzeige = nullptr;
-inline TZNabeObj* Nabe = nullptr;
-
 // ---- Operations -------------------------------------------------------------------------
-// Canvas defaults (solid black pen of width 1, solid black brush, "Courier" regular) and the
-// palette.
-void grundeinstellung(TCanvas& Canvas);
 // Wert (taken as 16-bit signed) × Faktor in extended precision, rounded once, halves to even.
 std::int16_t skaliert(std::int32_t Wert, double Faktor);
-// Scale factor from Breite × Hoehe, then every scaled value and object.
-void neuSkalieren();
 // Module start: the dial tables, then the initial values of the design size, Monat, Rechteck.
 void berechneTabellen();
 // Module end: releases the credit texts.

@@ -3,12 +3,25 @@
 #pragma once
 
 #include "KonstVar.h"
+#include "platform/core/Canvas.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace KonstVar {
+
+using vcl::TCanvas;
+
+// The base class of every object drawn on the clock window; scene objects are freed through it.
+class TZObj {
+public:
+    virtual ~TZObj() = default;
+    // Draws the object on the given canvas; the base draws nothing.
+    virtual void zeichne(TCanvas& Canvas);
+};
 
 // One line of text at a fixed position, left aligned at X or (Rechtsbuendig ≠ 0) ending at X.
 class TZStringObj final : public TZObj {
@@ -49,12 +62,19 @@ public:
     std::int16_t TitelBreite = 0;
 };
 
-// The owning list of the text labels; holds only TZStringObj.
-class TZList final : public vcl::TList {
+// The owning list of the text labels.
+class TZList final {
 public:
-    void leeren();                        // frees every object, last first; the list stays usable
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TZStringObj& Items(int i) const;
+    int Add(std::unique_ptr<TZStringObj> item);
+    void Delete(int i);                   // frees the label; later entries move down by one
+    void leeren();                        // frees every label, last first; the list stays usable
     void skaliereAlle(double Faktor);
     void zeichneAlle(TCanvas& Canvas);
+
+private:
+    std::vector<std::unique_ptr<TZStringObj>> m_items;
 };
 
 // Silver disc, 18 beacon dots on its rim, three red minute markers.

@@ -31,8 +31,8 @@ std::string_view text(const Beschriftung& b) {
 }
 
 template <class Anzeige>
-Anzeige* baueAnzeige(const AnzeigeWerte& w) {
-    auto* a = new Anzeige;
+std::unique_ptr<Anzeige> baueAnzeige(const AnzeigeWerte& w) {
+    auto a = std::make_unique<Anzeige>();
     a->BAbstand = w.bAbstand;
     a->BSchrift = w.bSchrift;
     return a;
@@ -57,8 +57,8 @@ void setzeBasisGroesse() {
     BasisVerhaeltnis = static_cast<double>(BasisBreite) / BasisHoehe;
 }
 
-TZTitelObj* baueTitel() {
-    auto* t = new TZTitelObj;
+std::unique_ptr<TZTitelObj> baueTitel() {
+    auto t = std::make_unique<TZTitelObj>();
     t->BY1 = kTitel.by1;
     t->BY2 = kTitel.by2;
     t->BGroesse1 = schrift(kTitel.groesse1);
@@ -69,12 +69,10 @@ TZTitelObj* baueTitel() {
     return t;
 }
 
-TZList* baueListe() {
-    auto* liste = new TZList;
-    for (const LabelZeile& z : kLabels) {
-        TZObj* label = new TZStringObj(z.bx, z.by, z.rechts, text(z.text), farbe(z.farbe), schrift(z.schrift));
-        liste->Add(label);
-    }
+std::unique_ptr<TZList> baueListe() {
+    auto liste = std::make_unique<TZList>();
+    for (const LabelZeile& z : kLabels)
+        liste->Add(std::make_unique<TZStringObj>(z.bx, z.by, z.rechts, text(z.text), farbe(z.farbe), schrift(z.schrift)));
     return liste;
 }
 
@@ -82,51 +80,17 @@ void setzeBasisWerte() {
     for (const LayoutWert& w : kLayout) *w.basis = w.wert;
 }
 
-TZeigerObj* baueZeiger(int band) {
+std::unique_ptr<TZeigerObj> baueZeiger(int band) {
     assert(band >= 0 && band < static_cast<int>(kZeiger.size()) && "five hands, bands 0..4");
     const ZeigerZeile& z = kZeiger[static_cast<std::size_t>(band)];
-    auto* zeiger = new TZeigerObj;
+    auto zeiger = std::make_unique<TZeigerObj>();
     zeiger->Band = z.band;
     zeiger->Farbe = ZeigerFarbe[static_cast<std::size_t>(z.farbe)];
     zeiger->Text = z.text;
     return zeiger;
 }
 
-TZDatumObj* baueDatumAnzeige() { return baueAnzeige<TZDatumObj>(kDatumWerte); }
-TZZeitObj* baueZeitAnzeige() { return baueAnzeige<TZZeitObj>(kZeitWerte); }
-
-void baueSzene() {
-    setzeInfoTexte();
-    setzeSchriftMasse();
-    setzeBasisGroesse();
-    Titel = baueTitel();
-    Liste = baueListe();
-    setzeBasisWerte();
-    Zifferblatt = new TZifferblattObj;
-    for (int band = 0; band < 5; ++band) Zeiger[static_cast<std::size_t>(band)] = baueZeiger(band);
-    Slot = 0;
-    AlterSlot = 0;
-    DatumAnzeige = baueDatumAnzeige();
-    ZeitAnzeige = baueZeitAnzeige();
-    Nabe = new TZNabeObj;
-}
-
-void raeumeSzeneAb() {
-    delete Titel;
-    delete Nabe;
-    delete DatumAnzeige;
-    delete ZeitAnzeige;
-    for (TZeigerObj* z : Zeiger) delete z;
-    delete Zifferblatt;
-    Zifferblatt = nullptr;
-    Liste->leeren();
-    delete Liste;
-    Titel = nullptr;
-    Nabe = nullptr;
-    DatumAnzeige = nullptr;
-    ZeitAnzeige = nullptr;
-    Zeiger = {};
-    Liste = nullptr;
-}
+std::unique_ptr<TZDatumObj> baueDatumAnzeige() { return baueAnzeige<TZDatumObj>(kDatumWerte); }
+std::unique_ptr<TZZeitObj> baueZeitAnzeige() { return baueAnzeige<TZZeitObj>(kZeitWerte); }
 
 }  // namespace KonstVar

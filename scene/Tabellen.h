@@ -1,6 +1,6 @@
 // The scene's data, one table each: palette, credit texts, base layout values, title, the 49
 // labels, the five hands, the two readouts and the month names. The builders below turn them
-// into scene objects; the clock window's aufbauen calls them in the order they are declared.
+// into scene objects; baueSzene (Szene.h) calls them in the order they are declared.
 #pragma once
 
 #include "KonstVar.h"
@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace KonstVar {
@@ -233,21 +234,15 @@ static_assert(detail::labelsVollstaendig(), "every label needs a text, an alignm
 static_assert(detail::zeigerInBandfolge(), "Zeiger[i] is band i with ZeigerFarbe[i + 1]");
 static_assert(detail::monateDreibuchstabig(), "the date readout keeps its width only with 3-letter months");
 
-// ---- Builders, in the order aufbauen calls them ------------------------------------------
+// ---- Builders, in the order baueSzene calls them -----------------------------------------
 void setzeInfoTexte();           // InfoText[1..5]
 void setzeSchriftMasse();        // SchriftKlein, SchriftMittel, SchriftGross, MinSchrift
 void setzeBasisGroesse();        // BasisBreite, BasisHoehe, BasisVerhaeltnis
-TZTitelObj* baueTitel();         // sizes taken from the font measures as they are now
-TZList* baueListe();             // the 49 labels, heights and colours copied as they are now
+std::unique_ptr<TZTitelObj> baueTitel();   // sizes taken from the font measures as they are now
+std::unique_ptr<TZList> baueListe();       // the 49 labels, heights and colours copied as they are now
 void setzeBasisWerte();          // BRadius … BMarkeBreite
-TZeigerObj* baueZeiger(int band);  // band 0..4; colour copied from ZeigerFarbe[band + 1]
-TZDatumObj* baueDatumAnzeige();
-TZZeitObj* baueZeitAnzeige();
-
-// The whole scene, built in the order the objects depend on each other (credit texts and font
-// measures before the labels, base values before the face), and freed again. Only Zifferblatt
-// is what drawing paths check; the other references are cleared too, so none dangles.
-void baueSzene();
-void raeumeSzeneAb();
+std::unique_ptr<TZeigerObj> baueZeiger(int band);  // band 0..4; colour copied from ZeigerFarbe[band + 1]
+std::unique_ptr<TZDatumObj> baueDatumAnzeige();
+std::unique_ptr<TZZeitObj> baueZeitAnzeige();
 
 }  // namespace KonstVar

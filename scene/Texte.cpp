@@ -1,7 +1,11 @@
 // Text labels, the two-line title and the owning list of labels.
 #include "Objekte.h"
 
+#include <cassert>
+
 namespace KonstVar {
+
+void TZObj::zeichne(TCanvas&) {}
 
 // ---- TZStringObj ------------------------------------------------------------------------
 TZStringObj::TZStringObj(std::int16_t bx, std::int16_t by, std::int16_t rechtsbuendig, std::string_view text,
@@ -52,29 +56,34 @@ void TZTitelObj::zeichne(TCanvas& Canvas) {
 }
 
 // ---- TZList -----------------------------------------------------------------------------
-// Items are stored as TZObj* (converted to void*), so they can be freed without knowing their
-// class; the labels are TZStringObj, which skaliereAlle relies on.
-namespace {
-TZObj* objekt(const vcl::TList& liste, int i) { return static_cast<TZObj*>(liste.Items(i)); }
-}  // namespace
+TZStringObj& TZList::Items(int i) const {
+    assert(i >= 0 && i < Count() && "list index out of range");
+    return *m_items[static_cast<std::size_t>(i)];
+}
+
+int TZList::Add(std::unique_ptr<TZStringObj> item) {
+    assert(item && "the list holds labels, not empty places");
+    m_items.push_back(std::move(item));
+    return Count() - 1;
+}
+
+void TZList::Delete(int i) {
+    assert(i >= 0 && i < Count() && "list index out of range");
+    // Out of the list before it is freed, so a label's destructor never sees itself listed.
+    std::unique_ptr<TZStringObj> item = std::move(m_items[static_cast<std::size_t>(i)]);
+    m_items.erase(m_items.begin() + i);
+}
 
 void TZList::leeren() {
-    const auto n = static_cast<std::int16_t>(Count());
-    for (int i = n - 1; i >= 0; --i) {
-        TZObj* obj = objekt(*this, i);
-        Delete(i);  // out of the list before it is freed
-        delete obj;
-    }
+    for (int i = Count() - 1; i >= 0; --i) Delete(i);
 }
 
 void TZList::skaliereAlle(double faktor) {
-    const auto n = static_cast<std::int16_t>(Count());
-    for (int i = 0; i < n; ++i) static_cast<TZStringObj*>(objekt(*this, i))->skaliere(faktor);
+    for (const auto& label : m_items) label->skaliere(faktor);
 }
 
 void TZList::zeichneAlle(TCanvas& Canvas) {
-    const auto n = static_cast<std::int16_t>(Count());
-    for (int i = 0; i < n; ++i) objekt(*this, i)->zeichne(Canvas);
+    for (const auto& label : m_items) label->zeichne(Canvas);
 }
 
 }  // namespace KonstVar

@@ -4,10 +4,12 @@
 //   skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time …] [--ops FILE] [--png FILE]
 //                [--sync-png FILE]   (also a picture of the help window)
 #include "app/SkalmoWindow.h"
+#include "app/Startup.h"
 #include "help/SyncWindow.h"
 #include "platform/core/RunTime.h"
+#include "platform/core/Trace.h"
+#include "platform/qt/Application.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
@@ -25,14 +27,6 @@ int fehler(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n");
     return 2;
-}
-
-void ereignisseAbarbeiten() {
-    // Without WaitForMoreEvents the loop never blocks, so no idle evaluation sneaks in.
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
 }
 
 }  // namespace
@@ -74,22 +68,21 @@ int main(int argc, char** argv) {
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);
-    vcl::Application.CreateForm(FormSkalmo);
-    vcl::Application.CreateForm(SyncWindow::FormSync);
-    ereignisseAbarbeiten();
+    skalmo::createWindows();
+    // Only queued work runs here: the loop never waits, so no idle evaluation sneaks in.
+    vcl::Application.ProcessMessages();
     FormSkalmo->setClientWidth(breite);
     FormSkalmo->setClientHeight(hoehe);
-    ereignisseAbarbeiten();
+    vcl::Application.ProcessMessages();
 
     std::vector<std::string> zeilen;
-    vcl::TCanvas& canvas = FormSkalmo->Canvas();
     for (const auto& [text, zeit] : zeiten) {
         uhr = zeit;
         zeilen.push_back("# evaluation " + text);
-        canvas.setTraceSink([&zeilen](const std::string& z) { zeilen.push_back(z); });
+        const vcl::TraceRecorder recorder(FormSkalmo->Canvas());
         bool done = false;
         FormSkalmo->FormIdle(nullptr, done);
-        canvas.setTraceSink(nullptr);
+        for (std::string& z : recorder.lines()) zeilen.push_back(std::move(z));
     }
 
     int status = 0;
@@ -101,14 +94,14 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (!pngDatei.empty() && !FormSkalmo->Canvas().bild().save(QString::fromStdString(pngDatei), "PNG")) {
+    if (!pngDatei.empty() && !FormSkalmo->Canvas().image().save(QString::fromStdString(pngDatei), "PNG")) {
         std::fprintf(stderr, "skalmo-trace: cannot write %s\n", pngDatei.c_str());
         status = 1;
     }
     if (!syncDatei.empty()) {
         SyncWindow::FormSync->Show();
-        ereignisseAbarbeiten();
-        if (!SyncWindow::FormSync->fenster()->grab().save(QString::fromStdString(syncDatei), "PNG")) {
+        vcl::Application.ProcessMessages();
+        if (!SyncWindow::FormSync->qtWindow()->grab().save(QString::fromStdString(syncDatei), "PNG")) {
             std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncDatei.c_str());
             status = 1;
         }

@@ -1,16 +1,14 @@
 #include "Canvas.h"
 
+#include "Trace.h"
+
 #include <cstdio>
 
 namespace vcl {
 
-std::string farbeText(TColor c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "$%06X", static_cast<unsigned>(c));
-    return buf;
-}
+namespace {
 
-std::string quoteText(std::string_view text) {
+std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char ch : text) {
         if (ch == '"' || ch == '\\') out += '\\';
@@ -20,56 +18,130 @@ std::string quoteText(std::string_view text) {
     return out;
 }
 
+std::string penText(const TPen& pen) { return " pen=" + colorText(pen.Color) + " width=" + std::to_string(pen.Width); }
+
+std::string brushText(const TBrush& brush) {
+    return brush.Style == TBrushStyle::bsClear ? " brush=none" : " brush=" + colorText(brush.Color);
+}
+
+const char* kindName(TraceKind k) {
+    switch (k) {
+    case TraceKind::FillRect: return "FillRect";
+    case TraceKind::Ellipse: return "Ellipse";
+    case TraceKind::Polygon: return "Polygon";
+    case TraceKind::MoveTo: return "MoveTo";
+    case TraceKind::LineTo: return "LineTo";
+    case TraceKind::TextOut: return "TextOut";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string colorText(TColor c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "$%06X", static_cast<unsigned>(c));
+    return buf;
+}
+
+std::string formatTrace(const TraceOp& op) {
+    std::string line = kindName(op.kind);
+    for (int v : op.coords) line += ' ' + std::to_string(v);
+    switch (op.kind) {
+    case TraceKind::FillRect: line += " brush=" + colorText(op.brush.Color); break;
+    case TraceKind::Ellipse:
+    case TraceKind::Polygon: line += penText(op.pen) + " brush=" + colorText(op.brush.Color); break;
+    case TraceKind::MoveTo: break;
+    case TraceKind::LineTo: line += penText(op.pen); break;
+    case TraceKind::TextOut:
+        line += " textwidth=" + std::to_string(op.textWidth) +
+                (op.unit == TFont::Unit::Height ? " height=" : " size=") + std::to_string(op.fontValue) +
+                " color=" + colorText(op.fontColor) + brushText(op.brush) + ' ' + quoted(op.text);
+        break;
+    }
+    return line;
+}
+
+std::vector<std::string> formatTrace(const std::vector<TraceOp>& ops) {
+    std::vector<std::string> lines;
+    lines.reserve(ops.size());
+    for (const TraceOp& op : ops) lines.push_back(formatTrace(op));
+    return lines;
+}
+
+TraceRecorder::TraceRecorder(TCanvas& canvas) : m_canvas(canvas) {
+    m_previous = m_canvas.setTraceSink([this](const TraceOp& op) { m_ops.push_back(op); });
+}
+
+TraceRecorder::~TraceRecorder() { m_canvas.setTraceSink(std::move(m_previous)); }
+
 namespace {
-std::string stiftText(const TPen& pen) {
-    return " pen=" + farbeText(pen.Color) + " width=" + std::to_string(pen.Width);
+TraceOp traceOp(TraceKind kind, std::vector<int> coords) {
+    TraceOp op;
+    op.kind = kind;
+    op.coords = std::move(coords);
+    return op;
 }
 }  // namespace
 
 void TCanvas::FillRect(const TRect& r) {
-    if (m_sink)
-        trace("FillRect " + std::to_string(r.Left) + ' ' + std::to_string(r.Top) + ' ' +
-              std::to_string(r.Right) + ' ' + std::to_string(r.Bottom) +
-              " brush=" + farbeText(Brush.Color));
+    if (m_sink) {
+        TraceOp op = traceOp(TraceKind::FillRect, {r.Left, r.Top, r.Right, r.Bottom});
+        op.brush = Brush;
+        m_sink(op);
+    }
     doFillRect(r);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
-    if (m_sink)
-        trace("Ellipse " + std::to_string(X1) + ' ' + std::to_string(Y1) + ' ' + std::to_string(X2) +
-              ' ' + std::to_string(Y2) + stiftText(Pen) + " brush=" + farbeText(Brush.Color));
+    if (m_sink) {
+        TraceOp op = traceOp(TraceKind::Ellipse, {X1, Y1, X2, Y2});
+        op.pen = Pen;
+        op.brush = Brush;
+        m_sink(op);
+    }
     doEllipse(X1, Y1, X2, Y2);
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
     if (m_sink) {
-        std::string line = "Polygon";
-        for (const TPoint& p : points) line += ' ' + std::to_string(p.X) + ' ' + std::to_string(p.Y);
-        trace(line + stiftText(Pen) + " brush=" + farbeText(Brush.Color));
+        TraceOp op = traceOp(TraceKind::Polygon, {});
+        for (const TPoint& p : points) {
+            op.coords.push_back(p.X);
+            op.coords.push_back(p.Y);
+        }
+        op.pen = Pen;
+        op.brush = Brush;
+        m_sink(op);
     }
     doPolygon(points);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
-    if (m_sink) trace("MoveTo " + std::to_string(X) + ' ' + std::to_string(Y));
+    if (m_sink) m_sink(traceOp(TraceKind::MoveTo, {X, Y}));
     m_penPos = {X, Y};
 }
 
 void TCanvas::LineTo(int X, int Y) {
-    if (m_sink) trace("LineTo " + std::to_string(X) + ' ' + std::to_string(Y) + stiftText(Pen));
+    if (m_sink) {
+        TraceOp op = traceOp(TraceKind::LineTo, {X, Y});
+        op.pen = Pen;
+        m_sink(op);
+    }
     doLine(m_penPos, {X, Y});
     m_penPos = {X, Y};
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view text) {
     if (m_sink) {
-        const std::string groesse = Font.mass() == TFont::Mass::Height
-                                        ? "height=" + std::to_string(Font.Height())
-                                        : "size=" + std::to_string(Font.Size());
-        trace("TextOut " + std::to_string(X) + ' ' + std::to_string(Y) +
-              " textwidth=" + std::to_string(doTextWidth(text)) + ' ' + groesse +
-              " color=" + farbeText(Font.Color) + " brush=" + farbeText(Brush.Color) + ' ' +
-              quoteText(text));
+        TraceOp op = traceOp(TraceKind::TextOut, {X, Y});
+        op.brush = Brush;
+        op.textWidth = doTextWidth(text);
+        op.unit = Font.unit();
+        op.fontValue = Font.unit() == TFont::Unit::Height ? Font.Height() : Font.Size();
+        op.fontColor = Font.Color;
+        op.text = std::string(text);
+        m_sink(op);
     }
     doTextOut(X, Y, text);
 }

@@ -1,6 +1,6 @@
 // The abstract canvas: pen, brush and font state plus the drawing operations the scene uses.
-// Every operation can also be written as one line of the trace format (see TraceLine below);
-// back ends implement only the do… hooks.
+// Every operation can also be handed to a trace sink as a TraceOp (Trace.h); back ends
+// implement only the do… hooks.
 #pragma once
 
 #include "Types.h"
@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vcl {
 
@@ -34,7 +35,7 @@ using TFontStyles = std::uint8_t;  // bit set of TFontStyle
 // which of the two was set last, and reading either back gives the value set.
 class TFont {
 public:
-    enum class Mass { Height, Size };
+    enum class Unit { Height, Size };
 
     std::string Name = "Courier";
     TColor Color = clWindowText;
@@ -42,18 +43,19 @@ public:
 
     int Height() const { return m_height; }
     int Size() const { return m_size; }
-    void setHeight(int h) { m_height = h; m_mass = Mass::Height; }
-    void setSize(int pt) { m_size = pt; m_mass = Mass::Size; }
-    Mass mass() const { return m_mass; }
+    void setHeight(int h) { m_height = h; m_unit = Unit::Height; }
+    void setSize(int pt) { m_size = pt; m_unit = Unit::Size; }
+    Unit unit() const { return m_unit; }
 
 private:
     int m_height = 13;
     int m_size = 10;
-    Mass m_mass = Mass::Height;
+    Unit m_unit = Unit::Height;
 };
 
-// Receives one trace line per drawing operation.
-using TraceSink = std::function<void(const std::string&)>;
+struct TraceOp;
+// Receives every drawing operation with the state it was drawn in.
+using TraceSink = std::function<void(const TraceOp&)>;
 
 class TCanvas {
 public:
@@ -80,8 +82,9 @@ public:
 
     TPoint PenPos() const { return m_penPos; }
 
-    // While a sink is set, every drawing operation is also written to it as a trace line.
-    void setTraceSink(TraceSink sink) { m_sink = std::move(sink); }
+    // While a sink is set, every drawing operation is also handed to it. Returns the sink it
+    // replaces, so that a scoped recorder can put it back.
+    TraceSink setTraceSink(TraceSink sink) { return std::exchange(m_sink, std::move(sink)); }
 
 protected:
     virtual void doFillRect(const TRect& r) = 0;
@@ -92,14 +95,8 @@ protected:
     virtual int doTextWidth(std::string_view text) = 0;
 
 private:
-    void trace(const std::string& line) { if (m_sink) m_sink(line); }
-
     TPoint m_penPos;
     TraceSink m_sink;
 };
-
-// Trace formatting, shared by every canvas: `$` and six or more upper-case hex digits.
-std::string farbeText(TColor c);
-std::string quoteText(std::string_view text);
 
 }  // namespace vcl

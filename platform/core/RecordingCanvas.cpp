@@ -2,7 +2,7 @@
 
 namespace vcl {
 
-int zeichenAnzahl(std::string_view utf8) {
+int codePointCount(std::string_view utf8) {
     int n = 0;
     for (char ch : utf8)
         if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;  // skip continuation bytes
@@ -10,9 +10,9 @@ int zeichenAnzahl(std::string_view utf8) {
 }
 
 RecordingCanvas::RecordingCanvas() {
-    setTraceSink([this](const std::string& line) { m_ops.push_back(line); });
+    setTraceSink([this](const TraceOp& op) { m_ops.push_back(op); });
 }
 
-int RecordingCanvas::doTextWidth(std::string_view text) { return kZeichenBreite * zeichenAnzahl(text); }
+int RecordingCanvas::doTextWidth(std::string_view text) { return kCharWidth * codePointCount(text); }
 
 }  // namespace vcl

@@ -1,8 +1,9 @@
-// A canvas that draws nothing and records every operation as a trace line. TextWidth is a
-// fixed width per character, so that centring and right alignment can be checked exactly.
+// A canvas that draws nothing and records every operation. TextWidth is a fixed width per
+// character, so that centring and right alignment can be checked exactly.
 #pragma once
 
 #include "Canvas.h"
+#include "Trace.h"
 
 #include <string>
 #include <vector>
@@ -11,11 +12,13 @@ namespace vcl {
 
 class RecordingCanvas final : public TCanvas {
 public:
-    static constexpr int kZeichenBreite = 10;  // pixels per character, whatever the font
+    static constexpr int kCharWidth = 10;  // pixels per character, whatever the font
 
     RecordingCanvas();
 
-    const std::vector<std::string>& ops() const { return m_ops; }
+    // The operations as recorded, and as lines of the trace format.
+    const std::vector<TraceOp>& operations() const { return m_ops; }
+    std::vector<std::string> ops() const { return formatTrace(m_ops); }
     void clear() { m_ops.clear(); }
 
 protected:
@@ -27,10 +30,10 @@ protected:
     int doTextWidth(std::string_view text) override;
 
 private:
-    std::vector<std::string> m_ops;
+    std::vector<TraceOp> m_ops;
 };
 
 // Number of characters (UTF-8 code points) in the text.
-int zeichenAnzahl(std::string_view utf8);
+int codePointCount(std::string_view utf8);
 
 }  // namespace vcl

@@ -10,60 +10,75 @@ namespace vcl {
 
 namespace {
 
-ClockSource& quelle() {
+ClockSource& source() {
     static ClockSource s;
     return s;
 }
 
-constexpr std::int64_t kMsProTag = 86'400'000;
+constexpr std::int64_t kMsPerDay = 86'400'000;
 
-bool schaltjahr(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // Days from 0001-01-01 to the given date (proleptic Gregorian).
-std::int64_t tageSeitJahrEins(int y, int m, int d) {
-    static constexpr int kVorMonat[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+std::int64_t daysFromYearOne(int y, int m, int d) {
+    static constexpr int kBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const std::int64_t j = y - 1;
-    std::int64_t tage = j * 365 + j / 4 - j / 100 + j / 400 + kVorMonat[m - 1] + (d - 1);
-    if (m > 2 && schaltjahr(y)) ++tage;
-    return tage;
+    std::int64_t days = j * 365 + j / 4 - j / 100 + j / 400 + kBeforeMonth[m - 1] + (d - 1);
+    if (m > 2 && isLeapYear(y)) ++days;
+    return days;
 }
 
 // 1899-12-30, day zero of TDateTime.
-const std::int64_t kEpoche = tageSeitJahrEins(1899, 12, 30);
+const std::int64_t kEpoch = daysFromYearOne(1899, 12, 30);
 
 }  // namespace
 
 std::int64_t Round(long double x) {
     // The default rounding mode is to nearest, ties to even; make sure nobody changed it.
-    const int alt = std::fegetround();
-    if (alt != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
     const auto r = static_cast<std::int64_t>(std::nearbyintl(x));
-    if (alt != FE_TONEAREST) std::fesetround(alt);
+    if (mode != FE_TONEAREST) std::fesetround(mode);
     return r;
 }
 
-void SetClockSource(ClockSource source) { quelle() = std::move(source); }
+void SetClockSource(ClockSource fake) { source() = std::move(fake); }
+
+namespace {
+std::int64_t lastSystemSecond = -1;
+}  // namespace
 
 TDateTime SystemNow() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
+    lastSystemSecond = ts.tv_sec;
     return LocalFromUnix(ts.tv_sec, ts.tv_nsec);
 }
 
+std::int64_t LastSystemSecond() { return lastSystemSecond; }
+
 TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
     const auto t = static_cast<std::time_t>(sec);
+    // localtime_r reads the zone only once: without tzset a change of TZ or of /etc/localtime
+    // (timedatectl set-timezone, a laptop that travels) would show only after a restart. glibc
+    // reads the zone file again only when it changed, so this costs one stat a call.
+    tzset();
     std::tm lt{};
     localtime_r(&t, &lt);
     // A leap second of a "right/" zone reads as :60; hold it at :59 so no table is read past 59.
-    const int sek = lt.tm_sec > 59 ? 59 : lt.tm_sec;
+    const int second = lt.tm_sec > 59 ? 59 : lt.tm_sec;
     const auto ms = static_cast<std::uint16_t>(lt.tm_sec > 59 ? 999 : nsec / 1'000'000);
     return EncodeDate(static_cast<std::uint16_t>(lt.tm_year + 1900), static_cast<std::uint16_t>(lt.tm_mon + 1),
                       static_cast<std::uint16_t>(lt.tm_mday)) +
            EncodeTime(static_cast<std::uint16_t>(lt.tm_hour), static_cast<std::uint16_t>(lt.tm_min),
-                      static_cast<std::uint16_t>(sek), ms);
+                      static_cast<std::uint16_t>(second), ms);
 }
 
-TDateTime Now() { return quelle() ? quelle()() : SystemNow(); }
+TDateTime Now() {
+    if (!source()) return SystemNow();
+    lastSystemSecond = -1;  // what was shown did not come from the system clock
+    return source()();
+}
 TDateTime Date() { return std::floor(Now()); }
 TDateTime Time() {
     const TDateTime t = Now();
@@ -71,47 +86,47 @@ TDateTime Time() {
 }
 
 TDateTime EncodeDate(std::uint16_t Year, std::uint16_t Month, std::uint16_t Day) {
-    return static_cast<TDateTime>(tageSeitJahrEins(Year, Month, Day) - kEpoche);
+    return static_cast<TDateTime>(daysFromYearOne(Year, Month, Day) - kEpoch);
 }
 
 TDateTime EncodeTime(std::uint16_t Hour, std::uint16_t Min, std::uint16_t Sec, std::uint16_t MSec) {
     const std::int64_t ms = ((Hour * 60 + Min) * 60 + Sec) * 1000LL + MSec;
-    return static_cast<TDateTime>(ms) / static_cast<TDateTime>(kMsProTag);
+    return static_cast<TDateTime>(ms) / static_cast<TDateTime>(kMsPerDay);
 }
 
 void DecodeDate(TDateTime dt, std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day) {
-    std::int64_t tage = static_cast<std::int64_t>(std::floor(dt)) + kEpoche;  // since 0001-01-01
+    std::int64_t days = static_cast<std::int64_t>(std::floor(dt)) + kEpoch;  // since 0001-01-01
     // Civil-from-days over 400-year eras.
-    const std::int64_t n400 = tage / 146097;
-    tage %= 146097;
-    std::int64_t n100 = tage / 36524;
+    const std::int64_t n400 = days / 146097;
+    days %= 146097;
+    std::int64_t n100 = days / 36524;
     if (n100 == 4) n100 = 3;
-    tage -= n100 * 36524;
-    const std::int64_t n4 = tage / 1461;
-    tage %= 1461;
-    std::int64_t n1 = tage / 365;
+    days -= n100 * 36524;
+    const std::int64_t n4 = days / 1461;
+    days %= 1461;
+    std::int64_t n1 = days / 365;
     if (n1 == 4) n1 = 3;
-    tage -= n1 * 365;
+    days -= n1 * 365;
     const int y = static_cast<int>(n400 * 400 + n100 * 100 + n4 * 4 + n1 + 1);
-    static constexpr int kLaenge[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int m = 0;
     while (true) {
-        const int laenge = kLaenge[m] + (m == 1 && schaltjahr(y) ? 1 : 0);
-        if (tage < laenge) break;
-        tage -= laenge;
+        const int length = kMonthLength[m] + (m == 1 && isLeapYear(y) ? 1 : 0);
+        if (days < length) break;
+        days -= length;
         ++m;
     }
     Year = static_cast<std::uint16_t>(y);
     Month = static_cast<std::uint16_t>(m + 1);
-    Day = static_cast<std::uint16_t>(tage + 1);
+    Day = static_cast<std::uint16_t>(days + 1);
 }
 
 void DecodeTime(TDateTime dt, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec,
                 std::uint16_t& MSec) {
-    const TDateTime bruch = dt - std::floor(dt);
-    std::int64_t ms = static_cast<std::int64_t>(Round(static_cast<long double>(bruch) * kMsProTag));
+    const TDateTime fraction = dt - std::floor(dt);
+    std::int64_t ms = static_cast<std::int64_t>(Round(static_cast<long double>(fraction) * kMsPerDay));
     // A fraction just below 1 rounds to a whole day; that is still the last millisecond of today.
-    if (ms >= kMsProTag) ms = kMsProTag - 1;
+    if (ms >= kMsPerDay) ms = kMsPerDay - 1;
     if (ms < 0) ms = 0;
     MSec = static_cast<std::uint16_t>(ms % 1000);
     ms /= 1000;
@@ -125,8 +140,8 @@ bool ParseIsoDateTime(const char* text, TDateTime& out) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, n = 0;
     if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &n) != 6 || text[n] != '\0')
         return false;
-    static constexpr int kLaenge[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kLaenge[mo - 1] || (mo == 2 && d == 29 && !schaltjahr(y)) ||
+    static constexpr int kMonthLength[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kMonthLength[mo - 1] || (mo == 2 && d == 29 && !isLeapYear(y)) ||
         h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
         return false;
     out = EncodeDate(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo), static_cast<std::uint16_t>(d)) +

@@ -26,6 +26,8 @@ TDateTime Time();                          // fraction of the day of a reading
 
 // The system clock as local time, without any fake source.
 TDateTime SystemNow();
+// The Unix second of the latest SystemNow reading; -1 before the first one.
+std::int64_t LastSystemSecond();
 // A moment given as seconds and nanoseconds since the Unix epoch, as local time in the current
 // time zone (TZ). A leap second of a "right/" zone is held at :59.999.
 TDateTime LocalFromUnix(std::int64_t sec, long nsec);

@@ -20,7 +20,7 @@ inline constexpr TColor clSystemColor = 0xFF000000;
 inline constexpr TColor clBtnFace = clSystemColor | 15;
 inline constexpr TColor clWindowText = clSystemColor | 8;
 
-constexpr bool istSystemfarbe(TColor c) { return (c & 0xFF000000u) == clSystemColor; }
+constexpr bool isSystemColor(TColor c) { return (c & 0xFF000000u) == clSystemColor; }
 
 struct TPoint {
     std::int32_t X = 0;

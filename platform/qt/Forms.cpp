@@ -1,8 +1,9 @@
 #include "Forms.h"
 
+#include "Application.h"
+
 #include <QAction>
-#include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
@@ -14,62 +15,54 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QWindow>
 
-#include <sys/prctl.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 namespace vcl {
 
-TApplication Application;
 TScreen Screen;
 
 namespace {
 
-const QEvent::Type kNachrichtTyp = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type kFreigabeTyp = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type kPaintTyp = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kMessageType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kReleaseType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kPaintType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-struct NachrichtEvent final : QEvent {
-    explicit NachrichtEvent(const TMessage& m) : QEvent(kNachrichtTyp), nachricht(m) {}
-    TMessage nachricht;
+struct MessageEvent final : QEvent {
+    explicit MessageEvent(const TMessage& m) : QEvent(kMessageType), message(m) {}
+    TMessage message;
 };
 
-struct FreigabeEvent final : QEvent {
-    explicit FreigabeEvent(TForm* f) : QEvent(kFreigabeTyp), form(f) {}
+struct ReleaseEvent final : QEvent {
+    explicit ReleaseEvent(TForm* f) : QEvent(kReleaseType), form(f) {}
     TForm* form;
 };
 
-class FreigabeBote final : public QObject {
+class ReleaseCourier final : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == kFreigabeTyp) {
-            Application.zerstoere(static_cast<FreigabeEvent*>(e)->form);
+        if (e->type() == kReleaseType) {
+            Application.destroyForm(static_cast<ReleaseEvent*>(e)->form);
             return true;
         }
         return QObject::event(e);
     }
 };
 
-FreigabeBote* freigabeBote() {
-    static FreigabeBote* bote = new FreigabeBote;  // lives as long as the Qt application
-    return bote;
+ReleaseCourier* releaseCourier() {
+    static ReleaseCourier* courier = new ReleaseCourier;  // lives as long as the Qt application
+    return courier;
 }
 
 }  // namespace
 
 // ---- The Qt side of a form ---------------------------------------------------------------
 
-class ClientFlaeche final : public QWidget {
+class ClientArea final : public QWidget {
 public:
-    ClientFlaeche(TForm& form, QWidget* parent) : QWidget(parent), m_form(form) {
+    ClientArea(TForm& form, QWidget* parent) : QWidget(parent), m_form(form) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -77,68 +70,68 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         ImageCanvas& canvas = m_form.Canvas();
-        const QImage& bild = canvas.ansicht();
-        canvas.gezeigt();
-        const QSize rest = size();
-        if (!bild.isNull()) p.drawImage(0, 0, bild);
-        const QSize gemalt = bild.isNull() ? QSize(0, 0) : (QSizeF(bild.size()) / bild.devicePixelRatio()).toSize();
-        const QColor grund = qtFarbe(m_form.Color());
-        if (gemalt.width() < rest.width()) p.fillRect(gemalt.width(), 0, rest.width() - gemalt.width(), rest.height(), grund);
-        if (gemalt.height() < rest.height()) p.fillRect(0, gemalt.height(), rest.width(), rest.height() - gemalt.height(), grund);
+        const QImage& image = canvas.view();
+        canvas.shown();
+        const QSize area = size();
+        if (!image.isNull()) p.drawImage(0, 0, image);
+        const QSize painted = image.isNull() ? QSize(0, 0) : (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+        const QColor background = qtColor(m_form.Color());
+        if (painted.width() < area.width()) p.fillRect(painted.width(), 0, area.width() - painted.width(), area.height(), background);
+        if (painted.height() < area.height()) p.fillRect(0, painted.height(), area.width(), area.height() - painted.height(), background);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) m_form.klick();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) m_form.clicked();
     }
 
 private:
     TForm& m_form;
 };
 
-class FormFenster final : public QMainWindow {
+class FormWindow final : public QMainWindow {
 public:
-    explicit FormFenster(TForm& form) : m_form(form) {
-        m_client = new ClientFlaeche(form, this);
+    explicit FormWindow(TForm& form) : m_form(form) {
+        m_client = new ClientArea(form, this);
         setCentralWidget(m_client);
     }
-    ClientFlaeche* client() const { return m_client; }
+    ClientArea* client() const { return m_client; }
 
     // Height of the menu bar at the given window width (it wraps when the window is narrow).
     // Asked on every evaluation of the clock; laying out the menu costs more than the rest.
-    int menueHoehe(int breite) const {
-        if (breite == m_menueBreite) return m_menueHoehe;
-        const QWidget* menue = menuWidget();
+    int menuHeight(int width) const {
+        if (width == m_menuWidth) return m_menuHeight;
+        const QWidget* menu = menuWidget();
         int h = 0;
-        if (menue && !menue->isHidden() && !menuBar()->isNativeMenuBar()) {
-            h = menue->hasHeightForWidth() ? menue->heightForWidth(breite) : -1;
-            if (h <= 0) h = menue->sizeHint().height();
+        if (menu && !menu->isHidden() && !menuBar()->isNativeMenuBar()) {
+            h = menu->hasHeightForWidth() ? menu->heightForWidth(width) : -1;
+            if (h <= 0) h = menu->sizeHint().height();
         }
-        m_menueBreite = breite;
-        m_menueHoehe = h;
+        m_menuWidth = width;
+        m_menuHeight = h;
         return h;
     }
-    void menueGeaendert() { m_menueBreite = -1; }
+    void menuChanged() { m_menuWidth = -1; }
 
 protected:
     // The client area is what lies below the menu; it follows the window at once, also when it
     // becomes empty (the layout does not shrink the central widget to nothing).
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
-        m_form.groesseGeaendert();
+        m_form.resized();
     }
     bool event(QEvent* e) override {
-        if (e->type() == kNachrichtTyp) {
-            m_form.nachricht(static_cast<NachrichtEvent*>(e)->nachricht);
+        if (e->type() == kMessageType) {
+            m_form.dispatch(static_cast<MessageEvent*>(e)->message);
             return true;
         }
-        if (e->type() == kPaintTyp) {
-            m_form.paintAngefordert();
+        if (e->type() == kPaintType) {
+            m_form.paintRequested();
             return true;
         }
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::Show)
-            menueGeaendert();
-        if (e->type() == QEvent::Show && windowHandle() && !m_filterGesetzt) {
+            menuChanged();
+        if (e->type() == QEvent::Show && windowHandle() && !m_filterInstalled) {
             windowHandle()->installEventFilter(this);
-            m_filterGesetzt = true;
+            m_filterInstalled = true;
         }
         return QMainWindow::event(e);
     }
@@ -146,27 +139,27 @@ protected:
         // Paints that the window system asks for (show, expose, uncover) reach the form's
         // OnPaint; showing our own drawing does not.
         if (e->type() == QEvent::Expose && obj == windowHandle() && windowHandle()->isExposed())
-            QCoreApplication::postEvent(this, new QEvent(kPaintTyp));
+            QCoreApplication::postEvent(this, new QEvent(kPaintType));
         return QMainWindow::eventFilter(obj, e);
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
-        m_form.schliessenAngefordert();
+        m_form.closeRequested();
     }
 
 private:
     TForm& m_form;
-    ClientFlaeche* m_client;
-    bool m_filterGesetzt = false;
-    mutable int m_menueBreite = -1;
-    mutable int m_menueHoehe = 0;
+    ClientArea* m_client;
+    bool m_filterInstalled = false;
+    mutable int m_menuWidth = -1;
+    mutable int m_menuHeight = 0;
 };
 
 // ---- Messages ----------------------------------------------------------------------------
 
 bool PostMessage(HWND hWnd, std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
-    if (!hWnd || !hWnd->fenster()) return false;
-    QCoreApplication::postEvent(hWnd->fenster(), new NachrichtEvent(TMessage{Msg, WParam, LParam, 0}));
+    if (!hWnd || !hWnd->qtWindow()) return false;
+    QCoreApplication::postEvent(hWnd->qtWindow(), new MessageEvent(TMessage{Msg, WParam, LParam, 0}));
     return true;
 }
 
@@ -184,12 +177,12 @@ TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
 }
 
 TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption) : m_owner(owner) {
-    m_knopf = new QPushButton(QString::fromStdString(caption), owner.clientWidget());
-    m_knopf->setGeometry(left, top, width, height);
-    QObject::connect(m_knopf.data(), &QPushButton::clicked, [this] { Click(); });
+    m_button = new QPushButton(QString::fromStdString(caption), owner.clientWidget());
+    m_button->setGeometry(left, top, width, height);
+    QObject::connect(m_button.data(), &QPushButton::clicked, [this] { Click(); });
 }
 
-TButton::~TButton() { delete m_knopf.data(); }
+TButton::~TButton() { delete m_button.data(); }
 
 void TButton::Click() {
     if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
@@ -198,155 +191,155 @@ void TButton::Click() {
 
 // ---- Form ----------------------------------------------------------------------------------
 
-TForm::TForm() : m_fenster(std::make_unique<FormFenster>(*this)) {
-    m_canvas.beimZeichnen = [this](const QRect& r) {
-        if (m_fenster) m_fenster->client()->update(r);
+TForm::TForm() : m_window(std::make_unique<FormWindow>(*this)) {
+    m_canvas.onChanged = [this](const QRect& r) {
+        if (m_window) m_window->client()->update(r);
     };
 }
 
 TForm::~TForm() {
-    vorZerstoerung();
-    m_canvas.beimZeichnen = nullptr;
+    beforeDestroy();
+    m_canvas.onChanged = nullptr;
 }
 
-QMainWindow* TForm::fenster() const { return m_fenster.get(); }
-QWidget* TForm::clientWidget() const { return m_fenster->client(); }
+QMainWindow* TForm::qtWindow() const { return m_window.get(); }
+QWidget* TForm::clientWidget() const { return m_window->client(); }
 
-int TForm::Left() const { return m_fenster->frameGeometry().left(); }
-int TForm::Top() const { return m_fenster->frameGeometry().top(); }
-int TForm::Width() const { return m_fenster->frameGeometry().width(); }
-int TForm::Height() const { return m_fenster->frameGeometry().height(); }
-int TForm::ClientWidth() const { return m_fenster->width(); }
-int TForm::ClientHeight() const { return qMax(0, m_fenster->height() - m_fenster->menueHoehe(m_fenster->width())); }
+int TForm::Left() const { return m_window->frameGeometry().left(); }
+int TForm::Top() const { return m_window->frameGeometry().top(); }
+int TForm::Width() const { return m_window->frameGeometry().width(); }
+int TForm::Height() const { return m_window->frameGeometry().height(); }
+int TForm::ClientWidth() const { return m_window->width(); }
+int TForm::ClientHeight() const { return qMax(0, m_window->height() - m_window->menuHeight(m_window->width())); }
 TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
-void TForm::setLeft(int v) { m_fenster->move(v, Top()); }
-void TForm::setTop(int v) { m_fenster->move(Left(), v); }
+void TForm::setLeft(int v) { m_window->move(v, Top()); }
+void TForm::setTop(int v) { m_window->move(Left(), v); }
 
 void TForm::setWidth(int v) {
-    const int rahmen = m_fenster->frameGeometry().width() - m_fenster->width();
-    m_fenster->resize(qMax(0, v - rahmen), m_fenster->height());
+    const int frame = m_window->frameGeometry().width() - m_window->width();
+    m_window->resize(qMax(0, v - frame), m_window->height());
 }
 
 void TForm::setHeight(int v) {
-    const int rahmen = m_fenster->frameGeometry().height() - m_fenster->height();
-    m_fenster->resize(m_fenster->width(), qMax(0, v - rahmen));
+    const int frame = m_window->frameGeometry().height() - m_window->height();
+    m_window->resize(m_window->width(), qMax(0, v - frame));
 }
 
-void TForm::passeClientAn(int w, int h) {
-    const QSize ziel(qMax(0, w), qMax(0, h) + m_fenster->menueHoehe(qMax(0, w)));
-    if (m_rahmen == TFormBorderStyle::bsToolWindow) m_fenster->setFixedSize(ziel);
-    else m_fenster->resize(ziel);
+void TForm::fitClientArea(int w, int h) {
+    const QSize target(qMax(0, w), qMax(0, h) + m_window->menuHeight(qMax(0, w)));
+    if (m_border == TFormBorderStyle::bsToolWindow) m_window->setFixedSize(target);
+    else m_window->resize(target);
     // Lay out now, so that the client size is right even before the window is shown.
-    if (m_fenster->layout()) m_fenster->layout()->activate();
+    if (m_window->layout()) m_window->layout()->activate();
 }
 
-void TForm::setClientWidth(int v) { passeClientAn(v, ClientHeight()); }
-void TForm::setClientHeight(int v) { passeClientAn(ClientWidth(), v); }
+void TForm::setClientWidth(int v) { fitClientArea(v, ClientHeight()); }
+void TForm::setClientHeight(int v) { fitClientArea(ClientWidth(), v); }
 
-void TForm::setCaption(const std::string& caption) { m_fenster->setWindowTitle(QString::fromStdString(caption)); }
+void TForm::setCaption(const std::string& caption) { m_window->setWindowTitle(QString::fromStdString(caption)); }
 
 void TForm::setColor(TColor c) {
-    m_farbe = c;
-    m_canvas.neuesBild(QSize(), 1, qtFarbe(c));  // the next Canvas() starts on the new colour
+    m_color = c;
+    m_canvas.newImage(QSize(), 1, qtColor(c));  // the next Canvas() starts on the new colour
 }
 
 void TForm::setBorderStyle(TFormBorderStyle s) {
-    m_rahmen = s;
+    m_border = s;
     if (s == TFormBorderStyle::bsToolWindow) {
         // Small caption, no system menu, no minimise, maximise or close button, fixed size.
-        m_fenster->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        m_fenster->setFixedSize(m_fenster->size());
+        m_window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_window->setFixedSize(m_window->size());
     }
 }
 
 void TForm::setMenu(TMainMenu* menu) {
-    QMenuBar* leiste = m_fenster->menuBar();
-    m_fenster->menueGeaendert();
-    leiste->clear();
+    QMenuBar* bar = m_window->menuBar();
+    m_window->menuChanged();
+    bar->clear();
     if (!menu) return;
     for (const auto& item : menu->Items()) {
         TMenuItem* it = item.get();
-        it->aktion = leiste->addAction(QString::fromStdString(it->Caption));
-        QObject::connect(it->aktion, &QAction::triggered, [it] { it->Click(); });
+        it->action = bar->addAction(QString::fromStdString(it->Caption));
+        QObject::connect(it->action, &QAction::triggered, [it] { it->Click(); });
     }
 }
 
-void TForm::setIcon(const QIcon& icon) { m_fenster->setWindowIcon(icon); }
+void TForm::setIcon(const QIcon& icon) { m_window->setWindowIcon(icon); }
 
-bool TForm::Visible() const { return m_fenster->isVisible(); }
+bool TForm::Visible() const { return m_window->isVisible(); }
 
 void TForm::setVisible(bool v) {
     m_visible = v;
-    if (m_erzeugt) m_fenster->setVisible(v);
+    if (m_created) m_window->setVisible(v);
 }
 
 ImageCanvas& TForm::Canvas() {
-    const QSize groesse(ClientWidth(), ClientHeight());
-    const qreal dpr = m_fenster->client()->devicePixelRatioF();
-    const QImage& bild = m_canvas.ansicht();
-    if (m_canvas.logischeGroesse() != groesse || (!bild.isNull() && bild.devicePixelRatio() != dpr))
-        m_canvas.neuesBild(groesse, dpr, qtFarbe(m_farbe));
+    const QSize size(ClientWidth(), ClientHeight());
+    const qreal dpr = m_window->client()->devicePixelRatioF();
+    const QImage& image = m_canvas.view();
+    if (m_canvas.logicalSize() != size || (!image.isNull() && image.devicePixelRatio() != dpr))
+        m_canvas.newImage(size, dpr, qtColor(m_color));
     return m_canvas;
 }
 
-void TForm::Invalidate() { QCoreApplication::postEvent(m_fenster.get(), new QEvent(kPaintTyp)); }
+void TForm::Invalidate() { QCoreApplication::postEvent(m_window.get(), new QEvent(kPaintType)); }
 
-void TForm::Release() { QCoreApplication::postEvent(freigabeBote(), new FreigabeEvent(this)); }
+void TForm::Release() { QCoreApplication::postEvent(releaseCourier(), new ReleaseEvent(this)); }
 
 TModalResult TForm::ShowModal() {
     m_modalResult = mrNone;
-    m_fenster->setWindowModality(Qt::ApplicationModal);
+    m_window->setWindowModality(Qt::ApplicationModal);
     Show();
-    QEventLoop schleife;
-    m_modalSchleife = &schleife;
-    while (m_modalResult == mrNone && !m_zerstoert) schleife.exec();
-    m_modalSchleife = nullptr;
-    if (!m_zerstoert) {
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    while (m_modalResult == mrNone && !m_destroyed) loop.exec();
+    m_modalLoop = nullptr;
+    if (!m_destroyed) {
         Hide();
-        m_fenster->setWindowModality(Qt::NonModal);
+        m_window->setWindowModality(Qt::NonModal);
     }
     return m_modalResult;
 }
 
 void TForm::setModalResult(TModalResult r) {
     m_modalResult = r;
-    if (r != mrNone && m_modalSchleife) m_modalSchleife->quit();
+    if (r != mrNone && m_modalLoop) m_modalLoop->quit();
 }
 
-void TForm::nachricht(TMessage& m) {
-    if (auto it = m_handler.find(m.Msg); it != m_handler.end() && it->second) it->second(m);
+void TForm::dispatch(TMessage& m) {
+    if (auto it = m_handlers.find(m.Msg); it != m_handlers.end() && it->second) it->second(m);
 }
 
-void TForm::paintAngefordert() {
+void TForm::paintRequested() {
     Canvas();  // a changed device pixel ratio means a new image first
     if (OnPaint) OnPaint(this);
-    m_fenster->client()->update();
+    m_window->client()->update();
 }
 
-void TForm::groesseGeaendert() {
+void TForm::resized() {
     Canvas();
     if (OnResize) OnResize(this);
 }
 
-void TForm::schliessenAngefordert() {
-    if (m_modalSchleife) setModalResult(mrCancel);
+void TForm::closeRequested() {
+    if (m_modalLoop) setModalResult(mrCancel);
     else if (Application.MainForm() == this) Application.Terminate();
     else Hide();
 }
 
-void TForm::erzeugt() {
+void TForm::created() {
     if (OnCreate) OnCreate(this);
-    m_erzeugt = true;
-    if (m_visible) m_fenster->show();
+    m_created = true;
+    if (m_visible) m_window->show();
 }
 
-void TForm::vorZerstoerung() {
-    if (m_zerstoert) return;
-    m_zerstoert = true;
-    if (m_modalSchleife) m_modalSchleife->quit();
+void TForm::beforeDestroy() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    if (m_modalLoop) m_modalLoop->quit();
     if (OnDestroy) OnDestroy(this);
-    m_fenster->hide();
+    m_window->hide();
 }
 
 // ---- Screen ------------------------------------------------------------------------------
@@ -359,121 +352,6 @@ int TScreen::Width() const {
 int TScreen::Height() const {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
-}
-
-// ---- Application -------------------------------------------------------------------------
-
-namespace {
-
-void qtMeldung(QtMsgType typ, const QMessageLogContext&, const QString& text) {
-    if (typ == QtFatalMsg) {
-        // Qt would abort; one clear line and a plain exit serve the user better.
-        std::fprintf(stderr, "skalmo: %s\n", qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    if (typ == QtDebugMsg || typ == QtInfoMsg) return;
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-bool leer(const char* v) { return !v || !*v; }
-
-}  // namespace
-
-void TApplication::Initialize(int& argc, char** argv) {
-    if (m_app) return;
-    if (leer(std::getenv("QT_QPA_PLATFORM")) && leer(std::getenv("DISPLAY")) && leer(std::getenv("WAYLAND_DISPLAY"))) {
-        std::fprintf(stderr, "skalmo: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
-        std::exit(1);
-    }
-    qInstallMessageHandler(qtMeldung);
-    m_app = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    // The loop wakes about once a second: the default 50 µs of timer slack would only make each
-    // new second later without saving any wake-ups.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    m_weckerFd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_weckerFd >= 0) {
-        m_weckerMelder = std::make_unique<QSocketNotifier>(m_weckerFd, QSocketNotifier::Read);
-        QObject::connect(m_weckerMelder.get(), &QSocketNotifier::activated, [this] {
-            std::uint64_t abgelaufen = 0;
-            // ECANCELED means the clock was set: the wake-up itself is what matters.
-            while (::read(m_weckerFd, &abgelaufen, sizeof abgelaufen) > 0) {
-            }
-            m_gestellt = false;
-            // The new second is what woke us: evaluate now rather than after another loop round.
-            leerlauf();
-        });
-    }
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     [this] { leerlauf(); });
-}
-
-void TApplication::aufnehmen(TForm* form) {
-    m_formen.push_back(form);
-    if (!m_hauptform) m_hauptform = form;
-}
-
-void TApplication::leerlauf() {
-    if (m_imLeerlauf) return;
-    m_imLeerlauf = true;
-    bool done = true;
-    if (OnIdle) OnIdle(this, done);
-    m_imLeerlauf = false;
-    stelleWecker(!done);
-}
-
-void TApplication::stelleWecker(bool an) {
-    if (m_weckerFd < 0) return;
-    itimerspec zeit{};
-    if (an) {
-        // "Again promptly" means: at the next change of the clock's second, or at once when the
-        // clock is set; nothing else needs to wake the loop.
-        timespec jetzt{};
-        clock_gettime(CLOCK_REALTIME, &jetzt);
-        zeit.it_value.tv_sec = jetzt.tv_sec + 1;
-        zeit.it_value.tv_nsec = 0;
-        timerfd_settime(m_weckerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &zeit, nullptr);
-    } else if (m_gestellt) {
-        timerfd_settime(m_weckerFd, 0, &zeit, nullptr);
-    }
-    m_gestellt = an;
-}
-
-void TApplication::Run() {
-    if (m_app && m_hauptform) {
-        m_laeuft = true;
-        QApplication::exec();
-        m_laeuft = false;
-    }
-    while (!m_formen.empty()) zerstoere(m_formen.back());
-}
-
-void TApplication::Terminate() { QCoreApplication::exit(0); }
-
-void TApplication::zerstoere(TForm* form) {
-    auto it = std::find(m_formen.begin(), m_formen.end(), form);
-    if (it == m_formen.end()) return;
-    m_formen.erase(it);
-    const bool haupt = form == m_hauptform;
-    if (haupt) {
-        // The program ends with its main window: nothing may call the window's idle handler now.
-        m_hauptform = nullptr;
-        OnIdle = nullptr;
-    }
-    form->vorZerstoerung();
-    delete form;
-    if (haupt && m_laeuft) Terminate();
-}
-
-void TApplication::Finalize() {
-    while (!m_formen.empty()) zerstoere(m_formen.back());
-    OnIdle = nullptr;
-    m_weckerMelder.reset();
-    if (m_weckerFd >= 0) ::close(m_weckerFd);
-    m_weckerFd = -1;
-    m_app.reset();
 }
 
 }  // namespace vcl

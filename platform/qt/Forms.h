@@ -1,4 +1,4 @@
-// Windows, menus, buttons, posted messages and the application object, on Qt Widgets.
+// Windows, menus, buttons and posted messages, on Qt Widgets.
 #pragma once
 
 #include "ImageCanvas.h"
@@ -15,12 +15,10 @@
 #include <vector>
 
 class QAction;
-class QApplication;
 class QEventLoop;
 class QIcon;
 class QMainWindow;
 class QPushButton;
-class QSocketNotifier;
 class QWidget;
 
 namespace vcl {
@@ -58,7 +56,7 @@ public:
 
     std::string Caption;
     TNotifyEvent OnClick;
-    QAction* aktion = nullptr;  // set when the menu is attached to a window
+    QAction* action = nullptr;  // set when the menu is attached to a window
 };
 
 // Top-level menu items without submenus, in the order added.
@@ -80,14 +78,14 @@ public:
 
     TModalResult ModalResult = mrNone;
     TNotifyEvent OnClick;
-    QPushButton* knopf() const { return m_knopf; }
+    QPushButton* qtButton() const { return m_button; }
 
 private:
     TForm& m_owner;
-    QPointer<QPushButton> m_knopf;
+    QPointer<QPushButton> m_button;
 };
 
-class FormFenster;
+class FormWindow;
 
 class TForm : public TObject {
 public:
@@ -116,7 +114,7 @@ public:
 
     void setCaption(const std::string& caption);
     void setColor(TColor c);
-    TColor Color() const { return m_farbe; }
+    TColor Color() const { return m_color; }
     void setBorderStyle(TFormBorderStyle s);
     void setMenu(TMainMenu* menu);
     void setIcon(const QIcon& icon);
@@ -137,7 +135,7 @@ public:
     TModalResult ModalResult() const { return m_modalResult; }
     void setModalResult(TModalResult r);
 
-    void setMessageHandler(std::uint32_t msg, TMessageHandler handler) { m_handler[msg] = std::move(handler); }
+    void setMessageHandler(std::uint32_t msg, TMessageHandler handler) { m_handlers[msg] = std::move(handler); }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -146,71 +144,31 @@ public:
     TNotifyEvent OnClick;
 
     // The Qt window, for the back end and for tests.
-    QMainWindow* fenster() const;
+    QMainWindow* qtWindow() const;
     QWidget* clientWidget() const;
 
     // Internal: called by the back end.
-    void nachricht(TMessage& m);
-    void paintAngefordert();
-    void groesseGeaendert();
-    void klick() { if (OnClick) OnClick(this); }
-    void schliessenAngefordert();
-    void erzeugt();          // after construction: OnCreate, then show if visible
-    void vorZerstoerung();   // OnDestroy, once
+    void dispatch(TMessage& m);
+    void paintRequested();
+    void resized();
+    void clicked() { if (OnClick) OnClick(this); }
+    void closeRequested();
+    void created();        // after construction: OnCreate, then show if visible
+    void beforeDestroy();  // OnDestroy, once
 
 private:
-    void passeClientAn(int w, int h);
+    void fitClientArea(int w, int h);
 
-    std::unique_ptr<FormFenster> m_fenster;
+    std::unique_ptr<FormWindow> m_window;
     ImageCanvas m_canvas;
-    TColor m_farbe = clBtnFace;
+    TColor m_color = clBtnFace;
     bool m_visible = false;
-    bool m_erzeugt = false;
-    bool m_zerstoert = false;
-    TFormBorderStyle m_rahmen = TFormBorderStyle::bsSizeable;
+    bool m_created = false;
+    bool m_destroyed = false;
+    TFormBorderStyle m_border = TFormBorderStyle::bsSizeable;
     TModalResult m_modalResult = mrNone;
-    QEventLoop* m_modalSchleife = nullptr;
-    std::map<std::uint32_t, TMessageHandler> m_handler;
-};
-
-class TApplication final : public TObject {
-public:
-    // Creates the Qt application. Without any display, prints one line and exits with status 1.
-    void Initialize(int& argc, char** argv);
-    // ref is set before the form's OnCreate runs; the first form becomes the main form.
-    template <class T>
-    void CreateForm(T*& ref) {
-        ref = new T();
-        aufnehmen(ref);
-        ref->erzeugt();
-    }
-    // The message loop, until the main form closes or is destroyed; then frees every form.
-    void Run();
-    // Stops the message loop.
-    void Terminate();
-    // Frees the remaining forms (last created first) and the Qt application.
-    void Finalize();
-    // Destroys one form (OnDestroy first); the main form's end stops the message loop.
-    void zerstoere(TForm* form);
-
-    TForm* MainForm() const { return m_hauptform; }
-    TIdleEvent OnIdle;
-
-    // One round of idle processing, as the loop does it when it runs out of events.
-    void leerlauf();
-
-private:
-    void aufnehmen(TForm* form);
-    void stelleWecker(bool an);
-
-    std::unique_ptr<QApplication> m_app;
-    std::vector<TForm*> m_formen;
-    TForm* m_hauptform = nullptr;
-    int m_weckerFd = -1;
-    std::unique_ptr<QSocketNotifier> m_weckerMelder;
-    bool m_gestellt = false;
-    bool m_imLeerlauf = false;
-    bool m_laeuft = false;
+    QEventLoop* m_modalLoop = nullptr;
+    std::map<std::uint32_t, TMessageHandler> m_handlers;
 };
 
 class TScreen final : public TObject {
@@ -219,7 +177,6 @@ public:
     int Height() const;
 };
 
-extern TApplication Application;
 extern TScreen Screen;
 
 }  // namespace vcl

@@ -10,8 +10,8 @@
 
 namespace vcl {
 
-QColor qtFarbe(TColor c) {
-    if (istSystemfarbe(c)) {
+QColor qtColor(TColor c) {
+    if (isSystemColor(c)) {
         const QPalette pal = QGuiApplication::palette();
         switch (c) {
         case clBtnFace: return pal.color(QPalette::Window);
@@ -22,45 +22,45 @@ QColor qtFarbe(TColor c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-QString schriftFamilie(const std::string& name) {
-    static std::map<std::string, QString> gefunden;
-    if (auto it = gefunden.find(name); it != gefunden.end()) return it->second;
+QString fontFamily(const std::string& name) {
+    static std::map<std::string, QString> found;
+    if (auto it = found.find(name); it != found.end()) return it->second;
 
-    const QStringList vorhanden = QFontDatabase::families();
-    auto erste = [&](std::initializer_list<const char*> kandidaten) -> QString {
-        for (const char* k : kandidaten)
-            if (vorhanden.contains(QString::fromLatin1(k), Qt::CaseInsensitive)) return QString::fromLatin1(k);
+    const QStringList available = QFontDatabase::families();
+    auto first = [&](std::initializer_list<const char*> candidates) -> QString {
+        for (const char* k : candidates)
+            if (available.contains(QString::fromLatin1(k), Qt::CaseInsensitive)) return QString::fromLatin1(k);
         return {};
     };
-    QString familie;
+    QString family;
     const QString qname = QString::fromStdString(name);
     if (qname.startsWith(QLatin1String("Courier"), Qt::CaseInsensitive)) {
-        familie = erste({"Liberation Mono", "Courier New", "Courier", "Nimbus Mono PS", "Nimbus Mono L",
+        family = first({"Liberation Mono", "Courier New", "Courier", "Nimbus Mono PS", "Nimbus Mono L",
                          "FreeMono", "DejaVu Sans Mono"});
-        if (familie.isEmpty()) familie = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    } else if (vorhanden.contains(qname, Qt::CaseInsensitive)) {
-        familie = qname;
+        if (family.isEmpty()) family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    } else if (available.contains(qname, Qt::CaseInsensitive)) {
+        family = qname;
     } else {
-        familie = QGuiApplication::font().family();
+        family = QGuiApplication::font().family();
     }
-    gefunden.emplace(name, familie);
-    return familie;
+    found.emplace(name, family);
+    return family;
 }
 
 namespace {
 
 // Largest pixel size whose cell (ascent + descent) is not taller than asked.
-int pixelGroesseFuerZelle(const QFont& basis, int zelle) {
+int pixelSizeForCell(const QFont& base, int cell) {
     static std::map<std::pair<QString, int>, int> cache;
-    const auto key = std::make_pair(basis.family() + QString::number(basis.weight()) +
-                                        (basis.italic() ? QLatin1String("i") : QLatin1String("")),
-                                    zelle);
+    const auto key = std::make_pair(base.family() + QString::number(base.weight()) +
+                                        (base.italic() ? QLatin1String("i") : QLatin1String("")),
+                                    cell);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    int px = zelle;
+    int px = cell;
     for (; px > 1; --px) {
-        QFont f = basis;
+        QFont f = base;
         f.setPixelSize(px);
-        if (QFontMetrics(f).height() <= zelle) break;
+        if (QFontMetrics(f).height() <= cell) break;
     }
     cache.emplace(key, px);
     return px;
@@ -70,199 +70,199 @@ int pixelGroesseFuerZelle(const QFont& basis, int zelle) {
 
 ImageCanvas::ImageCanvas(qreal logicalDpi) : m_dpi(logicalDpi) {}
 
-ImageCanvas::~ImageCanvas() { m_maler.reset(); }
+ImageCanvas::~ImageCanvas() { m_painter.reset(); }
 
-void ImageCanvas::neuesBild(QSize logisch, qreal devicePixelRatio, QColor fuellung) {
-    m_maler.reset();
-    m_geaendert = QRect();
-    m_logisch = logisch;
-    if (logisch.isEmpty()) {
-        m_bild = QImage();
+void ImageCanvas::newImage(QSize logical, qreal devicePixelRatio, QColor fill) {
+    m_painter.reset();
+    m_changed = QRect();
+    m_logical = logical;
+    if (logical.isEmpty()) {
+        m_image = QImage();
         return;
     }
-    m_bild = QImage((QSizeF(logisch) * devicePixelRatio).toSize(), QImage::Format_RGB32);
-    m_bild.setDevicePixelRatio(devicePixelRatio);
+    m_image = QImage((QSizeF(logical) * devicePixelRatio).toSize(), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(devicePixelRatio);
     const int dpm = qRound(m_dpi / 0.0254);
-    m_bild.setDotsPerMeterX(dpm);
-    m_bild.setDotsPerMeterY(dpm);
-    m_bild.fill(fuellung);
+    m_image.setDotsPerMeterX(dpm);
+    m_image.setDotsPerMeterY(dpm);
+    m_image.fill(fill);
 }
 
-const QImage& ImageCanvas::bild() {
-    m_maler.reset();
-    return m_bild;
+const QImage& ImageCanvas::image() {
+    m_painter.reset();
+    return m_image;
 }
 
-void ImageCanvas::geaendert(const QRect& r) {
-    if (m_geaendert.contains(r)) return;  // e.g. everything after the full redraw's fill
+void ImageCanvas::changed(const QRect& r) {
+    if (m_changed.contains(r)) return;  // e.g. everything after the full redraw's fill
     // The bounding rectangle, not the single pieces: whatever it covers was reported as a whole.
-    m_geaendert |= r;
-    if (beimZeichnen) beimZeichnen(m_geaendert);
+    m_changed |= r;
+    if (onChanged) onChanged(m_changed);
 }
 
 // How far an outline reaches beyond the points it joins: half the pen, round caps, plus the
 // pixel that aliased rounding may add.
-int ImageCanvas::stiftRand() const { return Pen.Style == TPenStyle::psClear ? 1 : qMax(1, Pen.Width) / 2 + 2; }
+int ImageCanvas::penMargin() const { return Pen.Style == TPenStyle::psClear ? 1 : qMax(1, Pen.Width) / 2 + 2; }
 
-QPainter* ImageCanvas::maler() {
-    if (m_bild.isNull()) return nullptr;
-    if (!m_maler) {
-        m_maler = std::make_unique<QPainter>(&m_bild);
-        m_maler->setRenderHint(QPainter::Antialiasing, false);
-        m_maler->setRenderHint(QPainter::TextAntialiasing, true);
+QPainter* ImageCanvas::painter() {
+    if (m_image.isNull()) return nullptr;
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     }
-    return m_maler.get();
+    return m_painter.get();
 }
 
-void ImageCanvas::setzeStift(QPainter& p) const {
+void ImageCanvas::applyPen(QPainter& p) const {
     if (Pen.Style == TPenStyle::psClear) {
         p.setPen(Qt::NoPen);
         return;
     }
-    QPen stift(qtFarbe(Pen.Color));
-    stift.setWidth(Pen.Width < 1 ? 1 : Pen.Width);
-    stift.setCapStyle(Qt::RoundCap);
-    stift.setJoinStyle(Qt::RoundJoin);
-    p.setPen(stift);
+    QPen pen(qtColor(Pen.Color));
+    pen.setWidth(Pen.Width < 1 ? 1 : Pen.Width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
 }
 
-void ImageCanvas::setzePinsel(QPainter& p) const {
+void ImageCanvas::applyBrush(QPainter& p) const {
     if (Brush.Style == TBrushStyle::bsClear)
         p.setBrush(Qt::NoBrush);
     else
-        p.setBrush(qtFarbe(Brush.Color));
+        p.setBrush(qtColor(Brush.Color));
 }
 
 void ImageCanvas::doFillRect(const TRect& r) {
-    QPainter* p = maler();
+    QPainter* p = painter();
     if (!p || r.Right <= r.Left || r.Bottom <= r.Top) return;
-    const QRect rechteck(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    p->fillRect(rechteck, qtFarbe(Brush.Color));
-    geaendert(rechteck);
+    const QRect rect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    p->fillRect(rect, qtColor(Brush.Color));
+    changed(rect);
 }
 
 void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
-    QPainter* p = maler();
+    QPainter* p = painter();
     if (!p) return;
-    setzeStift(*p);
-    setzePinsel(*p);
+    applyPen(*p);
+    applyBrush(*p);
     // Right and bottom edges lie outside the box: the outline's centre runs half a pixel inside.
     p->drawEllipse(QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1 - 1, Y2 - Y1 - 1));
-    const int rand = stiftRand();
-    geaendert(QRect(QPoint(X1, Y1), QPoint(X2, Y2)).normalized().adjusted(-rand, -rand, rand, rand));
+    const int margin = penMargin();
+    changed(QRect(QPoint(X1, Y1), QPoint(X2, Y2)).normalized().adjusted(-margin, -margin, margin, margin));
 }
 
 void ImageCanvas::doPolygon(std::span<const TPoint> points) {
-    QPainter* p = maler();
+    QPainter* p = painter();
     if (!p || points.empty()) return;
-    setzeStift(*p);
-    setzePinsel(*p);
+    applyPen(*p);
+    applyBrush(*p);
     QPolygon poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
     p->drawPolygon(poly);
-    const int rand = stiftRand();
-    geaendert(poly.boundingRect().adjusted(-rand, -rand, rand, rand));
+    const int margin = penMargin();
+    changed(poly.boundingRect().adjusted(-margin, -margin, margin, margin));
 }
 
 void ImageCanvas::doLine(TPoint from, TPoint to) {
-    QPainter* p = maler();
+    QPainter* p = painter();
     if (!p) return;
-    setzeStift(*p);
+    applyPen(*p);
     p->drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
-    const int rand = stiftRand();
-    geaendert(QRect(QPoint(from.X, from.Y), QPoint(to.X, to.Y)).normalized().adjusted(-rand, -rand, rand, rand));
+    const int margin = penMargin();
+    changed(QRect(QPoint(from.X, from.Y), QPoint(to.X, to.Y)).normalized().adjusted(-margin, -margin, margin, margin));
 }
 
-QFont ImageCanvas::qtSchrift(const TFont& f) {
-    const Schluessel s{f.Name, f.mass(), f.mass() == TFont::Mass::Height ? f.Height() : f.Size(), f.Style};
-    if (m_schriftGueltig && s == m_schluessel) return m_schrift;
-    QFont q(schriftFamilie(f.Name));
+QFont ImageCanvas::qtFont(const TFont& f) {
+    const FontKey s{f.Name, f.unit(), f.unit() == TFont::Unit::Height ? f.Height() : f.Size(), f.Style};
+    if (m_fontValid && s == m_fontKey) return m_font;
+    QFont q(fontFamily(f.Name));
     q.setStyleHint(QFont::Monospace);
     q.setBold(f.Style & static_cast<TFontStyles>(TFontStyle::fsBold));
     q.setItalic(f.Style & static_cast<TFontStyles>(TFontStyle::fsItalic));
     q.setUnderline(f.Style & static_cast<TFontStyles>(TFontStyle::fsUnderline));
     q.setStrikeOut(f.Style & static_cast<TFontStyles>(TFontStyle::fsStrikeOut));
-    if (s.mass == TFont::Mass::Size) {
+    if (s.unit == TFont::Unit::Size) {
         // Points at the screen's logical resolution.
-        q.setPixelSize(qMax(1, qRound(s.wert * m_dpi / 72.0)));
-    } else if (s.wert > 0) {
-        q.setPixelSize(pixelGroesseFuerZelle(q, s.wert));
+        q.setPixelSize(qMax(1, qRound(s.value * m_dpi / 72.0)));
+    } else if (s.value > 0) {
+        q.setPixelSize(pixelSizeForCell(q, s.value));
     } else {
         // A negative height is the character height without internal leading.
-        q.setPixelSize(qMax(1, -s.wert));
+        q.setPixelSize(qMax(1, -s.value));
     }
-    m_schluesselText = s.name + '\x1f' + std::to_string(static_cast<int>(s.mass)) + ' ' + std::to_string(s.wert) +
-                       ' ' + std::to_string(s.stil) + '\x1f';
-    m_schluessel = s;
-    m_schrift = q;
-    m_schriftGueltig = true;
+    m_fontKeyText = s.name + '\x1f' + std::to_string(static_cast<int>(s.unit)) + ' ' + std::to_string(s.value) +
+                       ' ' + std::to_string(s.style) + '\x1f';
+    m_fontKey = s;
+    m_font = q;
+    m_fontValid = true;
     // Measured once per font change: the readouts are drawn every second in the same font.
     const QFontMetrics fm(q);
-    m_metrik = {fm.ascent(), fm.height(), qMax(0, -fm.minLeftBearing()) + 1, qMax(0, -fm.minRightBearing()) + 1};
+    m_metrics = {fm.ascent(), fm.height(), qMax(0, -fm.minLeftBearing()) + 1, qMax(0, -fm.minRightBearing()) + 1};
     return q;
 }
 
 void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
-    const QFont schrift = qtSchrift(Font);
+    const QFont font = qtFont(Font);
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QPainter* p = maler();
+    QPainter* p = painter();
     if (!p) return;
-    const QRect zelle(X, Y, textBreite(text), m_metrik.hoehe);
-    if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(zelle, qtFarbe(Brush.Color));
+    const QRect cell(X, Y, textWidthOf(text), m_metrics.height);
+    if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(cell, qtColor(Brush.Color));
     // Glyphs may overhang the cell by the font's bearings; one more pixel for antialiasing.
-    const int links = m_metrik.links;
-    const int rechts = m_metrik.rechts;
-    const qreal dpr = m_bild.devicePixelRatio();
-    if (schrift.pixelSize() * dpr > kGrosseSchrift) {
+    const int left = m_metrics.left;
+    const int right = m_metrics.right;
+    const qreal dpr = m_image.devicePixelRatio();
+    if (font.pixelSize() * dpr > kLargeText) {
         // Qt keeps no glyph cache for large text and would rasterise every outline on every
         // redraw: keep the rendered text instead, and blend it over the cell like the glyphs.
-        const std::string schluessel = m_schluesselText + farbeText(Font.Color) + '\x1f' + std::string(text);
-        auto it = m_grossTexte.find(schluessel);
-        if (it == m_grossTexte.end()) {
-            const QSize logisch(zelle.width() + links + rechts, zelle.height() + 2);
-            const auto bytes = static_cast<std::size_t>(logisch.width() * logisch.height() * dpr * dpr * 4);
-            if (m_grossBytes + bytes > kGrossBytesMax) {
-                m_grossTexte.clear();
-                m_grossBytes = 0;
+        const std::string key = m_fontKeyText + colorText(Font.Color) + '\x1f' + std::string(text);
+        auto it = m_largeTexts.find(key);
+        if (it == m_largeTexts.end()) {
+            const QSize logical(cell.width() + left + right, cell.height() + 2);
+            const auto bytes = static_cast<std::size_t>(logical.width() * logical.height() * dpr * dpr * 4);
+            if (m_largeBytes + bytes > kLargeBytesMax) {
+                m_largeTexts.clear();
+                m_largeBytes = 0;
             }
-            m_grossBytes += bytes;
-            QImage glyphen((QSizeF(logisch) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            glyphen.setDevicePixelRatio(dpr);
-            glyphen.setDotsPerMeterX(m_bild.dotsPerMeterX());
-            glyphen.setDotsPerMeterY(m_bild.dotsPerMeterY());
-            glyphen.fill(Qt::transparent);
-            QPainter gp(&glyphen);
+            m_largeBytes += bytes;
+            QImage glyphs((QSizeF(logical) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            glyphs.setDevicePixelRatio(dpr);
+            glyphs.setDotsPerMeterX(m_image.dotsPerMeterX());
+            glyphs.setDotsPerMeterY(m_image.dotsPerMeterY());
+            glyphs.fill(Qt::transparent);
+            QPainter gp(&glyphs);
             gp.setRenderHint(QPainter::TextAntialiasing, true);
-            gp.setFont(schrift);
-            gp.setPen(qtFarbe(Font.Color));
-            gp.drawText(QPoint(links, 1 + m_metrik.ascent), qtext);
+            gp.setFont(font);
+            gp.setPen(qtColor(Font.Color));
+            gp.drawText(QPoint(left, 1 + m_metrics.ascent), qtext);
             gp.end();
-            it = m_grossTexte.emplace(schluessel, std::move(glyphen)).first;
+            it = m_largeTexts.emplace(key, std::move(glyphs)).first;
         }
-        p->drawImage(QPoint(X - links, Y - 1), it->second);
+        p->drawImage(QPoint(X - left, Y - 1), it->second);
     } else {
-        p->setFont(schrift);
-        p->setPen(qtFarbe(Font.Color));
-        p->drawText(QPoint(X, Y + m_metrik.ascent), qtext);
+        p->setFont(font);
+        p->setPen(qtColor(Font.Color));
+        p->drawText(QPoint(X, Y + m_metrics.ascent), qtext);
     }
-    geaendert(zelle.adjusted(-links, -1, rechts, 1));
+    changed(cell.adjusted(-left, -1, right, 1));
 }
 
-int ImageCanvas::textBreite(std::string_view text) {
-    // m_schluesselText names the font just resolved for this text.
-    std::string schluessel = m_schluesselText;
-    schluessel.append(text);
-    if (auto it = m_breiten.find(schluessel); it != m_breiten.end()) return it->second;
-    const int breite = QFontMetrics(m_schrift).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    if (m_breiten.size() >= kBreitenMax) m_breiten.clear();
-    m_breiten.emplace(std::move(schluessel), breite);
-    return breite;
+int ImageCanvas::textWidthOf(std::string_view text) {
+    // m_fontKeyText names the font just resolved for this text.
+    std::string key = m_fontKeyText;
+    key.append(text);
+    if (auto it = m_widths.find(key); it != m_widths.end()) return it->second;
+    const int width = QFontMetrics(m_font).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (m_widths.size() >= kWidthsMax) m_widths.clear();
+    m_widths.emplace(std::move(key), width);
+    return width;
 }
 
 int ImageCanvas::doTextWidth(std::string_view text) {
-    qtSchrift(Font);
-    return textBreite(text);
+    qtFont(Font);
+    return textWidthOf(text);
 }
 
 }  // namespace vcl

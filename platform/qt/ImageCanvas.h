@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Canvas.h"
+#include "platform/core/Trace.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,12 +17,12 @@
 
 namespace vcl {
 
-QColor qtFarbe(TColor c);
+QColor qtColor(TColor c);
 
 // The face that answers to a font name: "Courier" becomes Liberation Mono first, then other
 // Courier faces, then any monospace face, so the look does not depend on which clone happens
 // to be installed.
-QString schriftFamilie(const std::string& name);
+QString fontFamily(const std::string& name);
 
 class ImageCanvas final : public TCanvas {
 public:
@@ -29,24 +30,24 @@ public:
     ~ImageCanvas() override;
 
     // New image of the given logical size, filled with the colour; drawing made so far is lost.
-    void neuesBild(QSize logisch, qreal devicePixelRatio, QColor fuellung);
+    void newImage(QSize logical, qreal devicePixelRatio, QColor fill);
     // Ends the open painter so the image can be shown or copied.
-    const QImage& bild();
+    const QImage& image();
     // The image as drawn so far, for reading or showing at once while the painter stays open:
     // the painter writes straight into it, and beginning a new one each second costs more than
     // the readouts themselves.
-    const QImage& ansicht() const { return m_bild; }
+    const QImage& view() const { return m_image; }
     // The window has shown everything drawn so far.
-    void gezeigt() { m_geaendert = QRect(); }
-    QSize logischeGroesse() const { return m_logisch; }
+    void shown() { m_changed = QRect(); }
+    QSize logicalSize() const { return m_logical; }
 
     // The QFont that a TFont stands for on this canvas (cached by height/size).
-    QFont qtSchrift(const TFont& f);
+    QFont qtFont(const TFont& f);
 
     // Called with the logical rectangle that the drawing since the image was last shown may have
     // changed, whenever it grows, so the window repaints only that: a new second then copies the
     // readouts and the hub to the screen, not the whole image.
-    std::function<void(const QRect&)> beimZeichnen;
+    std::function<void(const QRect&)> onChanged;
 
 protected:
     void doFillRect(const TRect& r) override;
@@ -57,47 +58,47 @@ protected:
     int doTextWidth(std::string_view text) override;
 
 private:
-    QPainter* maler();
-    void geaendert(const QRect& r);
-    int stiftRand() const;
-    void setzeStift(QPainter& p) const;
-    void setzePinsel(QPainter& p) const;
+    QPainter* painter();
+    void changed(const QRect& r);
+    int penMargin() const;
+    void applyPen(QPainter& p) const;
+    void applyBrush(QPainter& p) const;
 
-    QImage m_bild;
-    QSize m_logisch;
+    QImage m_image;
+    QSize m_logical;
     qreal m_dpi;
-    std::unique_ptr<QPainter> m_maler;
-    QRect m_geaendert;  // changed since the image was last shown
+    std::unique_ptr<QPainter> m_painter;
+    QRect m_changed;  // changed since the image was last shown
 
     // Last resolved font; the scene switches between very few fonts.
-    struct Schluessel {
+    struct FontKey {
         std::string name;
-        TFont::Mass mass;
-        int wert;
-        TFontStyles stil;
-        bool operator==(const Schluessel&) const = default;
+        TFont::Unit unit;
+        int value;
+        TFontStyles style;
+        bool operator==(const FontKey&) const = default;
     };
-    Schluessel m_schluessel{};
-    QFont m_schrift;
-    bool m_schriftGueltig = false;
-    std::string m_schluesselText;
-    struct Metrik {
-        int ascent = 0, hoehe = 0;
-        int links = 0, rechts = 0;  // how far glyphs may reach outside the cell, plus a pixel
-    } m_metrik;  // m_schluessel as the prefix of a width key
+    FontKey m_fontKey{};
+    QFont m_font;
+    bool m_fontValid = false;
+    std::string m_fontKeyText;
+    struct Metrics {
+        int ascent = 0, height = 0;
+        int left = 0, right = 0;  // how far glyphs may reach outside the cell, plus a pixel
+    } m_metrics;  // m_fontKey as the prefix of a width key
 
     // Text widths by font and text: the scene measures most texts before drawing them, and a
     // redraw draws the same texts again; measuring shapes the text, which costs as much as
     // drawing it. Bounded: every new second adds its readout.
-    static constexpr std::size_t kBreitenMax = 512;
+    static constexpr std::size_t kWidthsMax = 512;
     // Text above this size in device pixels is kept rendered (see doTextOut); bounded in bytes,
     // since every new second brings a new readout.
-    static constexpr int kGrosseSchrift = 60;
-    static constexpr std::size_t kGrossBytesMax = 8u << 20;
-    std::unordered_map<std::string, QImage> m_grossTexte;
-    std::size_t m_grossBytes = 0;
-    std::unordered_map<std::string, int> m_breiten;
-    int textBreite(std::string_view text);  // in the font qtSchrift resolved last
+    static constexpr int kLargeText = 60;
+    static constexpr std::size_t kLargeBytesMax = 8u << 20;
+    std::unordered_map<std::string, QImage> m_largeTexts;
+    std::size_t m_largeBytes = 0;
+    std::unordered_map<std::string, int> m_widths;
+    int textWidthOf(std::string_view text);  // in the font qtFont resolved last
 };
 
 }  // namespace vcl

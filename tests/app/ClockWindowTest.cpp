@@ -6,6 +6,7 @@
 #include "scene/KonstVar.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,7 +16,7 @@
 
 #include <algorithm>
 
-using namespace testhilfe;
+using namespace testsupport;
 using SkalmoWindow::FormSkalmo;
 namespace K = KonstVar;
 
@@ -26,13 +27,13 @@ int zaehle(const std::vector<std::string>& ops, const std::string& anfang) {
 }
 
 // Starts the clock window as the program does, with the scene unit as fresh as at start.
-class Uhrfenster : public ::testing::Test {
+class ClockWindow : public ::testing::Test {
 protected:
-    void SetUp() override { starteFenster(zeit(12, 0, 5)); }
-    void TearDown() override { schliesseFenster(); }
+    void SetUp() override { startWindows(at(12, 0, 5)); }
+    void TearDown() override { closeWindows(); }
     static std::vector<std::string> auswertung(vcl::TDateTime t) {
-        uhr = t;
-        return aufzeichnen([] {
+        fakeClock = t;
+        return record([] {
             bool done = true;
             FormSkalmo->FormIdle(nullptr, done);
             EXPECT_FALSE(done);
@@ -40,13 +41,13 @@ protected:
     }
 };
 
-TEST_F(Uhrfenster, OpensTopLeftWithTheDesignClientAreaAndItsMenu) {
+TEST_F(ClockWindow, OpensTopLeftWithTheDesignClientAreaAndItsMenu) {
     EXPECT_EQ(FormSkalmo->Left(), 0);
     EXPECT_EQ(FormSkalmo->Top(), 0);
     EXPECT_EQ(FormSkalmo->ClientWidth(), 800);
     EXPECT_EQ(FormSkalmo->ClientHeight(), 550);
-    EXPECT_EQ(FormSkalmo->fenster()->windowTitle().toStdString(), "Skalmo");
-    const auto aktionen = FormSkalmo->fenster()->menuBar()->actions();
+    EXPECT_EQ(FormSkalmo->qtWindow()->windowTitle().toStdString(), "Skalmo");
+    const auto aktionen = FormSkalmo->qtWindow()->menuBar()->actions();
     ASSERT_EQ(aktionen.size(), 2);
     EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");
@@ -56,17 +57,17 @@ TEST_F(Uhrfenster, OpensTopLeftWithTheDesignClientAreaAndItsMenu) {
     EXPECT_EQ(K::Radius, 200);
 }
 
-TEST_F(Uhrfenster, EveryPaintLeadsToExactlyOneFullRedrawAfterIt) {
-    const auto ops = aufzeichnen([] {
+TEST_F(ClockWindow, EveryPaintLeadsToExactlyOneFullRedrawAfterIt) {
+    const auto ops = record([] {
         for (int i = 0; i < 3; ++i) FormSkalmo->Invalidate();
-        ereignisse();
+        processEvents();
     });
     EXPECT_EQ(zaehle(ops, "FillRect 0 0 800 550 brush=$000000"), 3);
     EXPECT_EQ(zaehle(ops, "Ellipse 290 100 690 500 "), 3);  // the face, once per redraw
 }
 
-TEST_F(Uhrfenster, FullRedrawDrawsEveryObjectInOrder) {
-    const auto ops = aufzeichnen([] { FormSkalmo->zeichne(); });
+TEST_F(ClockWindow, FullRedrawDrawsEveryObjectInOrder) {
+    const auto ops = record([] { FormSkalmo->zeichne(); });
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.front(), "FillRect 0 0 800 550 brush=$000000");
     // Background, title (2), labels (49), face (1 + 18 + 3), hands (5 × 4), readouts (2), hub.
@@ -74,15 +75,15 @@ TEST_F(Uhrfenster, FullRedrawDrawsEveryObjectInOrder) {
     EXPECT_EQ(ops.back(), "Ellipse 470 280 510 320 pen=$FFFFFF width=1 brush=$808080");
 }
 
-TEST_F(Uhrfenster, ResizeRedrawsAtOnceAtTheNewScale) {
-    const auto ops = aufzeichnen([] { FormSkalmo->setClientWidth(400); });
+TEST_F(ClockWindow, ResizeRedrawsAtOnceAtTheNewScale) {
+    const auto ops = record([] { FormSkalmo->setClientWidth(400); });
     EXPECT_EQ(K::Faktor, 0.5);
     EXPECT_GE(zaehle(ops, "FillRect 0 0 400 550 "), 1);
     EXPECT_GE(zaehle(ops, "Ellipse 145 50 345 250 "), 1);  // the face at half size
 }
 
-TEST_F(Uhrfenster, EmptyClientAreaKeepsTheEarlierScaleAndDoesNotCrash) {
-    const auto ops = aufzeichnen([] { FormSkalmo->setClientHeight(0); });
+TEST_F(ClockWindow, EmptyClientAreaKeepsTheEarlierScaleAndDoesNotCrash) {
+    const auto ops = record([] { FormSkalmo->setClientHeight(0); });
     EXPECT_EQ(K::Faktor, 0.0);
     EXPECT_EQ(K::Hoehe, 0);
     EXPECT_EQ(K::Radius, 200);
@@ -92,10 +93,10 @@ TEST_F(Uhrfenster, EmptyClientAreaKeepsTheEarlierScaleAndDoesNotCrash) {
     EXPECT_EQ(K::Radius, 100);
 }
 
-TEST_F(Uhrfenster, DrawingAfterTeardownOnlyRecordsTheSize) {
+TEST_F(ClockWindow, DrawingAfterTeardownOnlyRecordsTheSize) {
     SkalmoWindow::abbauen();
     FormSkalmo->setClientWidth(640);
-    const auto ops = aufzeichnen([] { FormSkalmo->zeichne(); });
+    const auto ops = record([] { FormSkalmo->zeichne(); });
     EXPECT_TRUE(ops.empty());
     EXPECT_EQ(K::Breite, 640);
     bool done = false;
@@ -120,28 +121,28 @@ std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-TEST_F(Uhrfenster, OneEvaluationRedrawsOnlyWhatChanged) {
+TEST_F(ClockWindow, OneEvaluationRedrawsOnlyWhatChanged) {
     const std::vector<std::string> anzeigen = {"TextOut", "TextOut", "Ellipse"};  // time, date, hub
     const std::vector<std::string> wischen = {"Ellipse"};
     const Fall faelle[] = {
-        {"nothing changed", zeit(12, 0, 5), zeit(12, 0, 5), {}},
-        {"second changed", zeit(12, 0, 5), zeit(12, 0, 6), anzeigen},
-        {"slot and second changed", zeit(12, 0, 9), zeit(12, 0, 10), plus(plus(wischen, kHaende), anzeigen)},
-        {"moved by one minute: slot changed, second did not", zeit(12, 0, 6), zeit(12, 1, 6), plus(wischen, kHaende)},
-        {"moved by three minutes: same slot, same second", zeit(12, 0, 6), zeit(12, 3, 6), {}},
-        {"midnight", zeit(23, 59, 59, 15), zeit(0, 0, 0, 16), plus(plus(wischen, kHaende), anzeigen)},
+        {"nothing changed", at(12, 0, 5), at(12, 0, 5), {}},
+        {"second changed", at(12, 0, 5), at(12, 0, 6), anzeigen},
+        {"slot and second changed", at(12, 0, 9), at(12, 0, 10), plus(plus(wischen, kHaende), anzeigen)},
+        {"moved by one minute: slot changed, second did not", at(12, 0, 6), at(12, 1, 6), plus(wischen, kHaende)},
+        {"moved by three minutes: same slot, same second", at(12, 0, 6), at(12, 3, 6), {}},
+        {"midnight", at(23, 59, 59, 15), at(0, 0, 0, 16), plus(plus(wischen, kHaende), anzeigen)},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         auswertung(f.vorher);
         auswertung(f.vorher);
-        EXPECT_EQ(arten(auswertung(f.nachher)), f.arten);
+        EXPECT_EQ(kinds(auswertung(f.nachher)), f.arten);
     }
 }
 
-TEST_F(Uhrfenster, SlotChangeWipesTheInnerFaceThenDrawsTheHandsForTheNewSlot) {
-    auswertung(zeit(12, 0, 9));
-    const auto ops = auswertung(zeit(12, 0, 10));
+TEST_F(ClockWindow, SlotChangeWipesTheInnerFaceThenDrawsTheHandsForTheNewSlot) {
+    auswertung(at(12, 0, 9));
+    const auto ops = auswertung(at(12, 0, 10));
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ(ops[0], "Ellipse 297 107 683 493 pen=$C0C0C0 width=1 brush=$C0C0C0");
     EXPECT_EQ(ops[1], "MoveTo 490 300");  // the 20 m hand now points at position 2
@@ -151,12 +152,12 @@ TEST_F(Uhrfenster, SlotChangeWipesTheInnerFaceThenDrawsTheHandsForTheNewSlot) {
     EXPECT_EQ(ops[ops.size() - 2].substr(ops[ops.size() - 2].find('"')), "\" Dec 15, 2026 \"");
 }
 
-TEST_F(Uhrfenster, FirstEvaluationRedrawsEverythingThenTheHandsThenTheReadouts) {
-    uhr = zeit(12, 0, 5);
+TEST_F(ClockWindow, FirstEvaluationRedrawsEverythingThenTheHandsThenTheReadouts) {
+    fakeClock = at(12, 0, 5);
     K::Slot = K::AlterSlot = 0;
     K::Rechteck = {};
-    const auto ops = auswertung(zeit(12, 0, 5));
-    const auto a = arten(ops);
+    const auto ops = auswertung(at(12, 0, 5));
+    const auto a = kinds(ops);
     // 97 operations of the full redraw, the wipe, 20 for the hands, then time, date and hub.
     ASSERT_EQ(ops.size(), 97u + 21 + 3);
     EXPECT_EQ(ops.front(), "FillRect 0 0 800 550 brush=$000000");
@@ -164,11 +165,11 @@ TEST_F(Uhrfenster, FirstEvaluationRedrawsEverythingThenTheHandsThenTheReadouts) 
     EXPECT_EQ(std::vector<std::string>(a.begin() + 98, a.begin() + 118), kHaende);
 }
 
-TEST_F(Uhrfenster, ChangedClientAreaMeansAFullRedrawAtTheNextEvaluation) {
-    auswertung(zeit(12, 0, 5));
+TEST_F(ClockWindow, ChangedClientAreaMeansAFullRedrawAtTheNextEvaluation) {
+    auswertung(at(12, 0, 5));
     FormSkalmo->setClientWidth(400);
     FormSkalmo->setClientHeight(275);
-    const auto ops = auswertung(zeit(12, 0, 5));
+    const auto ops = auswertung(at(12, 0, 5));
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.front(), "FillRect 0 0 400 275 brush=$000000");
     // Same slot and second: nothing after the redraw, whose last operation is the hub.
@@ -176,9 +177,9 @@ TEST_F(Uhrfenster, ChangedClientAreaMeansAFullRedrawAtTheNextEvaluation) {
     EXPECT_EQ(zaehle(ops, "FillRect"), 1);
 }
 
-TEST_F(Uhrfenster, WhatTheImageShows) {
-    auswertung(zeit(12, 0, 5));
-    const QImage bild = FormSkalmo->Canvas().bild();
+TEST_F(ClockWindow, WhatTheImageShows) {
+    auswertung(at(12, 0, 5));
+    const QImage bild = FormSkalmo->Canvas().image();
     ASSERT_EQ(bild.width(), 800);
     struct Probe { const char* was; int x, y; QRgb farbe; };
     const Probe proben[] = {
@@ -198,7 +199,7 @@ TEST_F(Uhrfenster, WhatTheImageShows) {
     }
 }
 
-TEST_F(Uhrfenster, SchliessenEndsTheProgramAndFreesTheSceneOnce) {
+TEST_F(ClockWindow, SchliessenEndsTheProgramAndFreesTheSceneOnce) {
     int abgebaut = 0;
     auto alt = FormSkalmo->OnDestroy;
     FormSkalmo->OnDestroy = [&abgebaut, alt](vcl::TObject* s) {
@@ -212,24 +213,24 @@ TEST_F(Uhrfenster, SchliessenEndsTheProgramAndFreesTheSceneOnce) {
     EXPECT_EQ(K::Zifferblatt, nullptr);
 }
 
-TEST_F(Uhrfenster, TitleBarCloseEndsTheProgramAndFreesTheSceneOnce) {
+TEST_F(ClockWindow, TitleBarCloseEndsTheProgramAndFreesTheSceneOnce) {
     int abgebaut = 0;
     auto alt = FormSkalmo->OnDestroy;
     FormSkalmo->OnDestroy = [&abgebaut, alt](vcl::TObject* s) {
         ++abgebaut;
         alt(s);
     };
-    QTimer::singleShot(0, [] { FormSkalmo->fenster()->close(); });
+    QTimer::singleShot(0, [] { FormSkalmo->qtWindow()->close(); });
     vcl::Application.Run();
     FormSkalmo = nullptr;
     EXPECT_EQ(abgebaut, 1);
     EXPECT_EQ(K::Zifferblatt, nullptr);
 }
 
-TEST_F(Uhrfenster, TheRunningLoopFollowsTheClock) {
+TEST_F(ClockWindow, TheRunningLoopFollowsTheClock) {
     // The real loop with a fake clock: every round of idle processing evaluates the clock.
-    uhr = zeit(12, 0, 9);
-    QTimer::singleShot(0, [] { uhr = zeit(12, 0, 10); });
+    fakeClock = at(12, 0, 9);
+    QTimer::singleShot(0, [] { fakeClock = at(12, 0, 10); });
     QTimer::singleShot(20, [] { vcl::Application.Terminate(); });
     QEventLoop schleife;
     QTimer::singleShot(30, &schleife, &QEventLoop::quit);

@@ -2,8 +2,11 @@
 // frame, the OK button, the modal loop (closed by OK or by any click in the window, with the
 // clock window going on behind it) and the painted text.
 #include "app/SkalmoWindow.h"
+#include "app/Startup.h"
 #include "help/SyncWindow.h"
 #include "platform/core/RecordingCanvas.h"
+#include "platform/core/Trace.h"
+#include "platform/qt/Application.h"
 #include "platform/core/RunTime.h"
 #include "scene/KonstVar.h"
 
@@ -22,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,8 +50,7 @@ public:
         uhr = zeit(12, 0, 5);
         vcl::SetClockSource([] { return uhr; });
         vcl::Application.Initialize(m_argc, m_argv);
-        vcl::Application.CreateForm(SkalmoWindow::FormSkalmo);
-        vcl::Application.CreateForm(SyncWindow::FormSync);
+        skalmo::createWindows();
     }
     void TearDown() override {
         vcl::Application.Finalize();
@@ -63,19 +64,17 @@ private:
     char** m_argv;
 };
 
-// Trace lines of whatever `tun` draws on the canvas.
-std::vector<std::string> spur(vcl::TCanvas& canvas, const std::function<void()>& tun) {
-    std::vector<std::string> zeilen;
-    canvas.setTraceSink([&zeilen](const std::string& z) { zeilen.push_back(z); });
+// What `tun` draws on the canvas.
+std::vector<vcl::TraceOp> spur(vcl::TCanvas& canvas, const std::function<void()>& tun) {
+    const vcl::TraceRecorder recorder(canvas);
     tun();
-    canvas.setTraceSink(nullptr);
-    return zeilen;
+    return recorder.ops();
 }
 
 // A left click at a point of the help window's client area, delivered to the window as the
 // window system would: whichever widget lies under the point gets it.
 void klicke(QPoint imClient) {
-    QMainWindow* fenster = FormSync->fenster();
+    QMainWindow* fenster = FormSync->qtWindow();
     ASSERT_NE(fenster->windowHandle(), nullptr);
     QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, FormSync->clientWidget()->mapTo(fenster, imClient));
 }
@@ -83,7 +82,7 @@ void klicke(QPoint imClient) {
 // Shows the help window modally and runs `handeln` inside the modal loop once the shown window
 // has painted itself, as a user acts on what he sees. `gemalt` receives that first paint. A
 // watchdog ends a loop that nothing else ends, so a broken close fails instead of hanging.
-vcl::TModalResult zeigeModal(const std::function<void()>& handeln, std::vector<std::string>* gemalt = nullptr) {
+vcl::TModalResult zeigeModal(const std::function<void()>& handeln, std::vector<vcl::TraceOp>* gemalt = nullptr) {
     const vcl::TNotifyEvent malen = FormSync->OnPaint;
     bool erstes = true;
     FormSync->OnPaint = [&](vcl::TObject* sender) {
@@ -149,29 +148,32 @@ const std::array<TextZeile, 26> kText{{
 // Every line at x = 5 on the window's face colour ($FF00000F, clBtnFace) in the canvas's
 // default text colour ($FF000008, clWindowText); the text width is the font's business and is
 // checked apart.
-void pruefeText(const std::vector<std::string>& zeilen) {
-    ASSERT_EQ(zeilen.size(), kText.size());
-    static const std::regex breite(R"( textwidth=(\d+))");
-    struct Mass { int zeichen; int breite; };
-    std::map<int, std::vector<Mass>> jeGroesse;
+void pruefeText(const std::vector<vcl::TraceOp>& ops) {
+    ASSERT_EQ(ops.size(), kText.size());
+    struct Weite { int zeichen; int breite; };
+    std::map<int, std::vector<Weite>> jeGroesse;
     for (std::size_t i = 0; i < kText.size(); ++i) {
         const TextZeile& z = kText[i];
+        const vcl::TraceOp& op = ops[i];
         SCOPED_TRACE(z.text);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(zeilen[i], m, breite)) << zeilen[i];
-        EXPECT_EQ(m.prefix().str() + m.suffix().str(),
-                  "TextOut 5 " + std::to_string(z.y) + " size=" + std::to_string(z.size) +
-                      " color=$FF000008 brush=$FF00000F " + vcl::quoteText(z.text));
-        jeGroesse[z.size].push_back({vcl::zeichenAnzahl(z.text), std::stoi(m[1])});
+        EXPECT_TRUE(op.is(vcl::TraceKind::TextOut));
+        EXPECT_EQ(op.coords, (std::vector<int>{5, z.y}));
+        EXPECT_EQ(op.unit, vcl::TFont::Unit::Size);
+        EXPECT_EQ(op.fontValue, z.size);
+        EXPECT_EQ(op.fontColor, vcl::clWindowText);
+        EXPECT_EQ(op.brush.Color, vcl::clBtnFace);
+        EXPECT_EQ(op.brush.Style, vcl::TBrushStyle::bsSolid);
+        EXPECT_EQ(op.text, z.text);
+        jeGroesse[z.size].push_back({vcl::codePointCount(z.text), op.textWidth});
     }
     // A monospace face: every character, umlauts included, one (fractional) advance of its
     // size, so each width is its length times one advance, give or take the rounding.
     std::map<int, double> vorschub;
     for (const auto& [groesse, masse] : jeGroesse) {
         const auto laengste = std::max_element(masse.begin(), masse.end(),
-                                               [](const Mass& a, const Mass& b) { return a.zeichen < b.zeichen; });
+                                               [](const Weite& a, const Weite& b) { return a.zeichen < b.zeichen; });
         vorschub[groesse] = static_cast<double>(laengste->breite) / laengste->zeichen;
-        for (const Mass& m : masse) EXPECT_NEAR(m.breite, m.zeichen * vorschub[groesse], 1.0) << m.zeichen;
+        for (const Weite& m : masse) EXPECT_NEAR(m.breite, m.zeichen * vorschub[groesse], 1.0) << m.zeichen;
     }
     EXPECT_GT(vorschub[8], 0);
     EXPECT_GT(vorschub[18], 2 * vorschub[8]);
@@ -180,7 +182,7 @@ void pruefeText(const std::vector<std::string>& zeilen) {
 // ---- Tests --------------------------------------------------------------------------------
 
 TEST(HelpWindow, IsAHiddenFixedToolWindowWithoutButtonsInItsFrame) {
-    QMainWindow* fenster = FormSync->fenster();
+    QMainWindow* fenster = FormSync->qtWindow();
     EXPECT_FALSE(FormSync->Visible());
     EXPECT_EQ(fenster->windowTitle(), QStringLiteral("synchronisieren"));
     EXPECT_FALSE(fenster->windowIcon().isNull());
@@ -199,7 +201,7 @@ TEST(HelpWindow, IsAHiddenFixedToolWindowWithoutButtonsInItsFrame) {
 
 TEST(HelpWindow, OkButtonLiesOnTheClientAreaWithModalResultOk) {
     ASSERT_TRUE(FormSync->OK);
-    const QPushButton* knopf = FormSync->OK->knopf();
+    const QPushButton* knopf = FormSync->OK->qtButton();
     ASSERT_NE(knopf, nullptr);
     EXPECT_EQ(knopf->parentWidget(), FormSync->clientWidget());
     EXPECT_EQ(knopf->geometry(), QRect(264, 512, 75, 25));
@@ -211,7 +213,7 @@ TEST(HelpWindowModal, OpensAt100x100WithA610x550ClientAreaThatCannotBeResized) {
     bool gesehen = false;
     const auto ergebnis = zeigeModal([&] {
         gesehen = true;
-        QMainWindow* fenster = FormSync->fenster();
+        QMainWindow* fenster = FormSync->qtWindow();
         EXPECT_EQ(QApplication::activeModalWidget(), fenster);
         EXPECT_TRUE(FormSync->Visible());
         EXPECT_EQ(FormSync->Left(), 100);
@@ -240,7 +242,7 @@ TEST(HelpWindowModal, AnyClickInTheWindowClosesItWithOk) {
     };
     for (const Klick& k : klicks) {
         SCOPED_TRACE(k.wo);
-        QSignalSpy knopf(FormSync->OK->knopf(), &QPushButton::clicked);
+        QSignalSpy knopf(FormSync->OK->qtButton(), &QPushButton::clicked);
         EXPECT_EQ(zeigeModal([&] { klicke(k.punkt); }), vcl::mrOk);
         EXPECT_EQ(knopf.count(), k.aufKnopf ? 1 : 0);
     }
@@ -249,7 +251,7 @@ TEST(HelpWindowModal, AnyClickInTheWindowClosesItWithOk) {
 TEST(HelpWindowModal, OpensAgainAtTheSamePlaceWithTheSameText) {
     for (int mal = 1; mal <= 2; ++mal) {
         SCOPED_TRACE(mal);
-        std::vector<std::string> gemalt;
+        std::vector<vcl::TraceOp> gemalt;
         QPoint lage;
         const auto ergebnis = zeigeModal(
             [&] {
@@ -271,7 +273,7 @@ TEST(HelpWindowModal, ClockWindowGoesOnBehindIt) {
         { zeit(12, 2, 42),    42,   17,  " 12:02:42 " },
     }};
     uhr = zeit(12, 0, 5);
-    vcl::Application.leerlauf();
+    vcl::Application.idle();
     ASSERT_EQ(KonstVar::Sekunde, 5);
     ASSERT_EQ(KonstVar::Slot, 1);
 
@@ -294,9 +296,8 @@ TEST(HelpWindowModal, ClockWindowGoesOnBehindIt) {
         const Schritt& s = schritte[i];
         SCOPED_TRACE(s.anzeige);
         EXPECT_EQ(gesehen[i], std::make_pair(s.sekunde, s.slot));
-        const std::string text = vcl::quoteText(s.anzeige);
-        EXPECT_TRUE(std::any_of(uhrSpur.begin(), uhrSpur.end(), [&](const std::string& z) {
-            return z.starts_with("TextOut ") && z.ends_with(text);
+        EXPECT_TRUE(std::any_of(uhrSpur.begin(), uhrSpur.end(), [&](const vcl::TraceOp& op) {
+            return op.is(vcl::TraceKind::TextOut) && op.text == s.anzeige;
         })) << "the clock window did not draw its time readout";
     }
 }
@@ -315,10 +316,10 @@ TEST(HelpWindowPaint, DrawsHeadingAndTextOnItsFaceColour) {
 
 TEST(HelpWindowPaint, PixelsShowDarkTextOnTheFace) {
     FormSync->zeichne();
-    const QImage& bild = FormSync->Canvas().bild();
+    const QImage& bild = FormSync->Canvas().image();
     ASSERT_FALSE(bild.isNull());
-    const QColor grund = vcl::qtFarbe(vcl::clBtnFace);
-    const QColor schrift = vcl::qtFarbe(vcl::clWindowText);
+    const QColor grund = vcl::qtColor(vcl::clBtnFace);
+    const QColor schrift = vcl::qtColor(vcl::clWindowText);
     ASSERT_NE(grund, schrift);
     EXPECT_EQ(bild.pixelColor(600, 300), grund) << "right of the text";
     // The heading's cell at 18 points holds glyph pixels in the full text colour.

@@ -13,11 +13,11 @@ QString farbe(const QImage& bild, int x, int y) { return QColor(bild.pixel(x, y)
 
 TEST(ImageCanvas, EllipseBoxExcludesItsRightAndBottomEdges) {
     ImageCanvas c;
-    c.neuesBild(QSize(40, 40), 1, Qt::black);
+    c.newImage(QSize(40, 40), 1, Qt::black);
     c.Pen.Color = clRed;
     c.Brush.Color = clRed;
     c.Ellipse(10, 10, 30, 30);
-    const QImage& b = c.bild();
+    const QImage& b = c.image();
     struct Probe { int x, y; const char* farbe; };
     const Probe proben[] = {
         {10, 20, "#ff0000"}, {29, 20, "#ff0000"}, {20, 10, "#ff0000"}, {20, 29, "#ff0000"},
@@ -32,7 +32,7 @@ TEST(ImageCanvas, EllipseBoxExcludesItsRightAndBottomEdges) {
 TEST(ImageCanvas, DrawingTheSameShapesAgainChangesNoPixel) {
     // The hub is drawn over itself every second: aliased edges must not darken.
     ImageCanvas c;
-    c.neuesBild(QSize(60, 60), 1, QColor(0xC0, 0xC0, 0xC0));
+    c.newImage(QSize(60, 60), 1, QColor(0xC0, 0xC0, 0xC0));
     auto malen = [&c] {
         c.Pen.Color = clWhite;
         c.Brush.Color = clGray;
@@ -48,19 +48,19 @@ TEST(ImageCanvas, DrawingTheSameShapesAgainChangesNoPixel) {
         c.TextOut(5, 40, "12:00");
     };
     malen();
-    const QImage einmal = c.bild().copy();
+    const QImage einmal = c.image().copy();
     malen();
     malen();
-    EXPECT_EQ(c.bild(), einmal);
+    EXPECT_EQ(c.image(), einmal);
 }
 
 TEST(ImageCanvas, CourierIsLiberationMonoAndCellsAreNeverTallerThanAsked) {
-    EXPECT_EQ(schriftFamilie("Courier").toStdString(), "Liberation Mono");
+    EXPECT_EQ(fontFamily("Courier").toStdString(), "Liberation Mono");
     ImageCanvas c;
     for (int hoehe = 6; hoehe <= 64; ++hoehe) {
         SCOPED_TRACE(hoehe);
         c.Font.setHeight(hoehe);
-        const QFontMetrics fm(c.qtSchrift(c.Font));
+        const QFontMetrics fm(c.qtFont(c.Font));
         EXPECT_LE(fm.height(), hoehe);
         EXPECT_GE(fm.height(), hoehe - 3);  // and not much smaller either
         EXPECT_EQ(c.Font.Height(), hoehe);  // reads back what was set
@@ -70,22 +70,22 @@ TEST(ImageCanvas, CourierIsLiberationMonoAndCellsAreNeverTallerThanAsked) {
 TEST(ImageCanvas, PointSizesFollowTheLogicalResolution) {
     ImageCanvas c(96);
     c.Font.setSize(30);
-    EXPECT_EQ(c.qtSchrift(c.Font).pixelSize(), 40);
+    EXPECT_EQ(c.qtFont(c.Font).pixelSize(), 40);
     c.Font.setSize(8);
-    EXPECT_EQ(c.qtSchrift(c.Font).pixelSize(), 11);
+    EXPECT_EQ(c.qtFont(c.Font).pixelSize(), 11);
     EXPECT_EQ(c.Font.Size(), 8);
 }
 
 TEST(ImageCanvas, TextCellIsFilledWithTheBrushThenWrittenInTheFontColour) {
     ImageCanvas c;
-    c.neuesBild(QSize(200, 40), 1, Qt::blue);
+    c.newImage(QSize(200, 40), 1, Qt::blue);
     c.Font.setHeight(24);
     c.Font.Color = clWhite;
     c.Brush.Color = clBlack;
     const int breite = c.TextWidth(" 12:00:06 ");
-    const int zelle = QFontMetrics(c.qtSchrift(c.Font)).height();
+    const int zelle = QFontMetrics(c.qtFont(c.Font)).height();
     c.TextOut(10, 5, " 12:00:06 ");
-    const QImage& b = c.bild();
+    const QImage& b = c.image();
     EXPECT_EQ(farbe(b, 11, 6).toStdString(), "#000000");                         // leading blank: cell only
     EXPECT_EQ(farbe(b, 10 + breite - 1, 5 + zelle - 1).toStdString(), "#000000"); // last pixel of the cell
     EXPECT_EQ(farbe(b, 11, 5 + zelle).toStdString(), "#0000ff");                  // just below
@@ -99,11 +99,11 @@ TEST(ImageCanvas, TextCellIsFilledWithTheBrushThenWrittenInTheFontColour) {
 
 TEST(ImageCanvas, HighDensityImagesKeepLogicalCoordinates) {
     ImageCanvas c;
-    c.neuesBild(QSize(40, 40), 2, Qt::black);
+    c.newImage(QSize(40, 40), 2, Qt::black);
     c.Pen.Color = clRed;
     c.Brush.Color = clRed;
     c.Ellipse(10, 10, 30, 30);
-    const QImage& b = c.bild();
+    const QImage& b = c.image();
     ASSERT_EQ(b.width(), 80);
     EXPECT_EQ(farbe(b, 20, 40).toStdString(), "#ff0000");  // left edge, in device pixels
     EXPECT_EQ(farbe(b, 59, 40).toStdString(), "#ff0000");
@@ -113,13 +113,13 @@ TEST(ImageCanvas, HighDensityImagesKeepLogicalCoordinates) {
 
 TEST(ImageCanvas, EmptyImageDrawsNothingAndDoesNotCrash) {
     ImageCanvas c;
-    c.neuesBild(QSize(0, 550), 1, Qt::black);
+    c.newImage(QSize(0, 550), 1, Qt::black);
     c.FillRect({0, 0, 0, 550});
     c.Ellipse(0, 0, 10, 10);
     c.Font.setHeight(18);
     EXPECT_GT(c.TextWidth("abc"), 0);
     c.TextOut(0, 0, "abc");
-    EXPECT_TRUE(c.bild().isNull());
+    EXPECT_TRUE(c.image().isNull());
 }
 
 }  // namespace
@@ -130,24 +130,24 @@ TEST(ImageCanvas, LargeTextLooksTheSameWhenKeptRenderedAndIsDrawnAgainAlike) {
     // 58 px is drawn by Qt directly, 80 px from the kept rendering: both must match the
     // directly drawn glyphs of the same size closely, and a second drawing exactly.
     ImageCanvas klein, gross;
-    klein.neuesBild(QSize(400, 100), 1, Qt::black);
-    gross.neuesBild(QSize(400, 100), 1, Qt::black);
+    klein.newImage(QSize(400, 100), 1, Qt::black);
+    gross.newImage(QSize(400, 100), 1, Qt::black);
     for (ImageCanvas* c : {&klein, &gross}) {
         c->Font.setHeight(c == &klein ? 66 : 92);
         c->Font.Color = clWhite;
         c->Brush.Color = clBlack;
         c->TextOut(5, 2, " 12:00 ");
     }
-    const QImage einmal = gross.bild().copy();
+    const QImage einmal = gross.image().copy();
     gross.TextOut(5, 2, " 12:00 ");
-    EXPECT_EQ(gross.bild(), einmal);
+    EXPECT_EQ(gross.image(), einmal);
 
     // The kept rendering against Qt's own drawing of the same text in the same place.
     QImage direkt(400, 100, QImage::Format_RGB32);
     direkt.fill(Qt::black);
     {
         QPainter p(&direkt);
-        const QFont f = gross.qtSchrift(gross.Font);
+        const QFont f = gross.qtFont(gross.Font);
         p.setFont(f);
         p.setPen(Qt::white);
         p.drawText(QPoint(5, 2 + QFontMetrics(f).ascent()), QStringLiteral(" 12:00 "));

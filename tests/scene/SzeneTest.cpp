@@ -30,7 +30,7 @@ std::vector<int> zahlen(const std::string& zeile) {
 }
 
 TZStringObj& label(const TZList& liste, int i) {
-    return *static_cast<TZStringObj*>(static_cast<TZObj*>(liste.Items(i)));
+    return liste.Items(i);
 }
 
 void SzeneTest::SetUp() {

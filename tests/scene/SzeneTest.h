@@ -5,6 +5,7 @@
 #include "platform/core/RecordingCanvas.h"
 #include "scene/KonstVar.h"
 #include "scene/Objekte.h"
+#include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 
 namespace skalmo_test {
 namespace {
@@ -22,12 +21,10 @@ std::string zeileMit(const std::vector<std::string>& ops, const std::string& tex
 struct Zelle {
     int x, y, breite, hoehe;
 };
-Zelle zelle(const std::string& textOut) {
-    static const std::regex muster(R"(^TextOut (-?\d+) (-?\d+) textwidth=(\d+) height=(\d+) )");
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(textOut, m, muster)) << textOut;
-    if (m.empty()) return {};
-    return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+Zelle zelle(const vcl::TraceOp& textOut) {
+    EXPECT_TRUE(textOut.is(vcl::TraceKind::TextOut) && textOut.unit == vcl::TFont::Unit::Height)
+        << vcl::formatTrace(textOut);
+    return {textOut.coords.at(0), textOut.coords.at(1), textOut.textWidth, textOut.fontValue};
 }
 bool ueberlappen(const Zelle& a, const Zelle& b) {
     return a.x < b.x + b.breite && b.x < a.x + a.breite && a.y < b.y + b.hoehe && b.y < a.y + a.hoehe;
@@ -56,11 +53,11 @@ TEST_F(SzeneTest, LabelsStehenLinksbuendigAbOderRechtsbuendigBisBX) {
 TEST_F(SzeneTest, CreditZeilenUeberdeckenKeinAnderesLabel) {
     // The recording canvas gives every character 10 px, more than "Courier" at 18 px needs.
     Liste->zeichneAlle(canvas);
-    const auto& ops = canvas.ops();
+    const auto& ops = canvas.operations();
     ASSERT_EQ(ops.size(), 49u);
     for (std::size_t c = 0; c < 5; ++c)
         for (std::size_t i = 5; i < ops.size(); ++i)
-            EXPECT_FALSE(ueberlappen(zelle(ops[c]), zelle(ops[i]))) << ops[c] << "\n" << ops[i];
+            EXPECT_FALSE(ueberlappen(zelle(ops[c]), zelle(ops[i]))) << ops[c].text << " / " << ops[i].text;
 }
 
 // ---- Thresholds ---------------------------------------------------------------------------
@@ -162,9 +159,9 @@ TEST_F(SzeneTest, TitelIstAufDieSkalierteEntwurfsbreiteZentriertNichtAufsFenster
 class BreitenCanvas final : public vcl::TCanvas {
 public:
     explicit BreitenCanvas(int breite) : m_breite(breite) {
-        setTraceSink([this](const std::string& z) { ops.push_back(z); });
+        setTraceSink([this](const vcl::TraceOp& op) { ops.push_back(op); });
     }
-    std::vector<std::string> ops;
+    std::vector<vcl::TraceOp> ops;
 
 protected:
     void doFillRect(const vcl::TRect&) override {}
@@ -186,30 +183,19 @@ TEST_F(SzeneTest, UngeradeBreitenWerdenBeimHalbierenAbgeschnitten) {
     BreitenCanvas c(201);
     t.zeichne(c);
     ASSERT_EQ(c.ops.size(), 1u);  // line 2 has size 0
-    EXPECT_EQ(zahlen(c.ops[0]), (std::vector<int>{200, 0}));  // 300 − 100
+    EXPECT_EQ(c.ops[0].coords, (std::vector<int>{200, 0}));  // 300 − 100
 }
 
 // ---- The list -----------------------------------------------------------------------------
 
-// Logs its name and the list's Count when it is freed.
-class Sonde final : public TZObj {
-public:
-    Sonde(std::string name, const TZList& liste, std::vector<std::string>& log)
-        : m_name(std::move(name)), m_liste(liste), m_log(log) {}
-    ~Sonde() override { m_log.push_back(m_name + "@" + std::to_string(m_liste.Count())); }
-
-private:
-    std::string m_name;
-    const TZList& m_liste;
-    std::vector<std::string>& m_log;
-};
-
-TEST(TZList, LeerenGibtVonHintenFreiNachdemDerEintragEntferntIst) {
-    std::vector<std::string> log;
+TEST(TZList, DeleteMovesLaterEntriesDownAndLeerenEmptiesTheList) {
     TZList liste;
-    for (const char* name : {"a", "b", "c"}) liste.Add(static_cast<TZObj*>(new Sonde(name, liste, log)));
+    for (const char* name : {"a", "b", "c"}) liste.Add(std::make_unique<TZStringObj>(0, 0, 0, name, 0, 18));
+    liste.Delete(1);
+    ASSERT_EQ(liste.Count(), 2);
+    EXPECT_EQ(liste.Items(0).Text, "a");
+    EXPECT_EQ(liste.Items(1).Text, "c");
     liste.leeren();
-    EXPECT_EQ(log, (std::vector<std::string>{"c@2", "b@1", "a@0"}));
     EXPECT_EQ(liste.Count(), 0);
 }
 
@@ -219,7 +205,7 @@ TEST_F(SzeneTest, LeerenLeertDieVolleListeUndSieBleibtBrauchbar) {
     EXPECT_EQ(label(*Liste, 0).Text, "Version 4.1");  // freed last
     Liste->leeren();
     EXPECT_EQ(Liste->Count(), 0);
-    Liste->Add(static_cast<TZObj*>(new TZStringObj(1, 2, 0, "neu", 0, 18)));
+    Liste->Add(std::make_unique<TZStringObj>(1, 2, 0, "neu", 0, 18));
     EXPECT_EQ(Liste->Count(), 1);
 }
 
@@ -244,7 +230,7 @@ TEST_F(SzeneTest, BauerKopierenMasseFarbenUndTexteWieSieGeradeSind) {
     InfoText[2] = "Juni 2006";
     const std::unique_ptr<TZTitelObj> titel(baueTitel());
     const std::unique_ptr<TZeigerObj> zeiger(baueZeiger(1));
-    TZList* liste = baueListe();
+    const std::unique_ptr<TZList> liste = baueListe();
 
     // Later changes of the variables do not reach objects that exist.
     setzeSchriftMasse();
@@ -257,8 +243,6 @@ TEST_F(SzeneTest, BauerKopierenMasseFarbenUndTexteWieSieGeradeSind) {
     EXPECT_EQ(label(*liste, 8).Farbe, 0x654321u);    // "17 m: 18.110 MHz"
     EXPECT_EQ(label(*liste, 32).BSchrift, 20);       // "VE8AT"
     EXPECT_EQ(label(*liste, 32).Farbe, 0x123456u);
-    liste->leeren();
-    delete liste;
 }
 
 }  // namespace

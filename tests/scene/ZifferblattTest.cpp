@@ -76,7 +76,7 @@ TEST_F(SzeneTest, NabeBeiEntwurfsgroesse) {
 }
 
 TEST_F(SzeneTest, ScheibeUndNabeHinterlassenWeissenStiftUndIhrenPinsel) {
-    const std::pair<TZObj*, TColor> faelle[] = {{Zifferblatt, 0x0000FF}, {Nabe, 0x808080}};
+    const std::pair<TZObj*, TColor> faelle[] = {{Zifferblatt.get(), 0x0000FF}, {Nabe.get(), 0x808080}};
     for (const auto& [obj, pinsel] : faelle) {
         canvas.Pen.Color = 0x123456;
         canvas.Font.Color = 0x654321;

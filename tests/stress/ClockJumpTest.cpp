@@ -71,7 +71,7 @@ const Sprung kSpruenge[] = {
 
 void PrintTo(const Sprung& s, std::ostream* os) { *os << s.name; }
 
-class ClockJump : public Uhrfenster, public ::testing::WithParamInterface<Sprung> {};
+class ClockJump : public ClockWindow, public ::testing::WithParamInterface<Sprung> {};
 
 TEST_P(ClockJump, TheNextEvaluationFollowsAndRedrawsExactlyWhatChanged) {
     const Sprung& s = GetParam();
@@ -133,7 +133,7 @@ struct Umstellung {
     sys_seconds letzteVorher, ersteNachher;  // local wall times
 };
 
-class SystemClock : public Uhrfenster {};
+class SystemClock : public ClockWindow {};
 
 TEST_F(SystemClock, DaylightSavingChangesInBerlinAreDecodedAsTheWallClockShowsThem) {
     if (!zoneVorhanden("Europe/Berlin")) GTEST_SKIP() << "no Europe/Berlin in /usr/share/zoneinfo";
@@ -210,7 +210,7 @@ TEST(LocalTime, TheLastInstantOfADayIsNeverHourTwentyFour) {
         EXPECT_EQ(h, 23);
         EXPECT_EQ(m, 59);
         EXPECT_EQ(s, 59);
-        testhilfe::uhr = f.wert;
+        testsupport::fakeClock = f.wert;
         EXPECT_EQ(K::leseZeit(), 18);
         EXPECT_EQ(K::Tag, f.tag);
         EXPECT_EQ(K::Stunde, 23);

@@ -46,7 +46,7 @@ long spanne() {
     return SKALMO_MIT_ASAN ? kSpanneMitSanitizer : kTag;
 }
 
-TEST_F(Uhrfenster, ADayOfEvaluationsDrawsEverySecondRightAndHoldsItsMemory) {
+TEST_F(ClockWindow, ADayOfEvaluationsDrawsEverySecondRightAndHoldsItsMemory) {
     const long sekunden = spanne();
     const sys_seconds mitternacht = lokal(2027, 1, 1, 0, 0, 0);
     const sys_seconds start = mitternacht - seconds(sekunden / 2);

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,41 +101,12 @@ inline long residentKb() {
     return -1;
 }
 
-// ---- One trace line, taken apart --------------------------------------------------------
-
-struct Op {
-    std::string art;
-    std::vector<int> zahlen;  // the leading integers
-    int textbreite = 0, hoehe = 0;
-    std::string text;  // TextOut only, unquoted
-    std::string attribute;  // everything after the leading integers
-};
-
-inline Op zerlege(const std::string& zeile) {
-    Op op;
-    std::istringstream in(zeile);
-    in >> op.art;
-    int z = 0;
-    while (in >> z) op.zahlen.push_back(z);
-    in.clear();
-    std::getline(in, op.attribute);
-    if (op.art == "TextOut") {
-        std::sscanf(op.attribute.c_str(), " textwidth=%d height=%d", &op.textbreite, &op.hoehe);
-        const auto a = zeile.find('"');
-        const auto e = zeile.rfind('"');
-        if (a != std::string::npos && e > a) op.text = zeile.substr(a + 1, e - a - 1);
-    }
-    return op;
-}
-
 // ---- The clock window, started as the program starts it --------------------------------
 
-class Uhrfenster : public ::testing::Test {
+class ClockWindow : public ::testing::Test {
 protected:
-    void SetUp() override { testhilfe::starteFenster(alsUhr({lokal(2026, 12, 31, 12, 0, 5)}), mitHilfefenster); }
-    void TearDown() override { testhilfe::schliesseFenster(); }
-
-    bool mitHilfefenster = false;
+    void SetUp() override { testsupport::startWindows(alsUhr({lokal(2026, 12, 31, 12, 0, 5)})); }
+    void TearDown() override { testsupport::closeWindows(); }
 };
 
 // ---- The checker ------------------------------------------------------------------------
@@ -150,7 +120,7 @@ public:
     static constexpr std::array<const char*, 5> kBandText{"20", "17", "15", "12", "10"};
 
     Pruefer() {
-        FormSkalmo->Canvas().setTraceSink([this](const std::string& z) { m_ops.push_back(z); });
+        FormSkalmo->Canvas().setTraceSink([this](const vcl::TraceOp& op) { m_ops.push_back(op); });
     }
     ~Pruefer() {
         if (FormSkalmo) FormSkalmo->Canvas().setTraceSink(nullptr);
@@ -190,7 +160,6 @@ public:
     long handZeichnungen() const { return m_handZeichnungen; }
     long anzeigeZeichnungen() const { return m_anzeigeZeichnungen; }
     long volleZeichnungen() const { return m_volleZeichnungen; }
-    const std::vector<std::string>& letzteOps() const { return m_ops; }
     // Every date text the readout has shown, in order, without repeats.
     const std::vector<std::string>& datumsTexte() const { return m_datumsTexte; }
 
@@ -200,7 +169,7 @@ public:
         if (ok) return;
         if (++m_fehler > kMeldungenMax) return;
         std::string ops;
-        for (const std::string& z : m_ops) ops += "\n    " + z;
+        for (const vcl::TraceOp& op : m_ops) ops += "\n    " + vcl::formatTrace(op);
         ADD_FAILURE() << was << (m_jetzt ? " at " + beschreibung(*m_jetzt) : std::string())
                       << " after " << beschreibung(m_vorher) << "; drawn:" << ops;
     }
@@ -210,7 +179,7 @@ private:
     static constexpr long kMeldungenMax = 10;  // a systematic fault would otherwise print a day of failures
 
     bool lauf(vcl::TDateTime uhrWert) {
-        testhilfe::uhr = uhrWert;
+        testsupport::fakeClock = uhrWert;
         m_ops.clear();
         bool done = true;
         FormSkalmo->FormIdle(nullptr, done);
@@ -249,10 +218,11 @@ private:
             pruefe(m_ops.size() > schluss, "a changed client area is redrawn in full");
             if (m_ops.size() <= schluss) return;
             const vcl::TRect r = FormSkalmo->ClientRect();
-            pruefe(m_ops.front() == "FillRect 0 0 " + std::to_string(r.Right) + ' ' + std::to_string(r.Bottom) +
-                                        " brush=" + vcl::farbeText(K::HintergrundFarbe),
+            const vcl::TraceOp& fill = m_ops.front();
+            pruefe(fill.is(vcl::TraceKind::FillRect) && fill.coords == std::vector<int>{0, 0, r.Right, r.Bottom} &&
+                       fill.brush.Color == K::HintergrundFarbe,
                    "the full redraw starts by filling the client area");
-            pruefe(zerlege(m_ops[m_ops.size() - schluss - 1]).art == "Ellipse", "the full redraw ends with the hub");
+            pruefe(m_ops[m_ops.size() - schluss - 1].is(vcl::TraceKind::Ellipse), "the full redraw ends with the hub");
         } else {
             pruefe(m_ops.size() == schluss, "only what changed is drawn");
             if (m_ops.size() != schluss) return;
@@ -261,10 +231,10 @@ private:
         std::size_t i = m_ops.size() - schluss;
         if (neuerSlot) {
             ++m_handZeichnungen;
-            const Op wisch = zerlege(m_ops[i]);
+            const vcl::TraceOp& wisch = m_ops[i];
             const int rr = scheibeDeckt ? wischR : K::Radius;
-            pruefe(wisch.art == "Ellipse" &&
-                       wisch.zahlen == std::vector<int>{K::MitteX - rr, K::MitteY - rr, K::MitteX + rr, K::MitteY + rr},
+            pruefe(wisch.is(vcl::TraceKind::Ellipse) &&
+                       wisch.coords == std::vector<int>{K::MitteX - rr, K::MitteY - rr, K::MitteX + rr, K::MitteY + rr},
                    "the inner face (or, where the hands reach past it, the whole face) is wiped before the hands move");
             i += wischen;
             for (int band = 0; band < 5; ++band) {
@@ -274,21 +244,21 @@ private:
         }
         if (neueSekunde) {
             ++m_anzeigeZeichnungen;
-            const Op zeit = zerlege(m_ops[i++]);
-            const Op datum = zerlege(m_ops[i++]);
-            const Op nabe = zerlege(m_ops[i++]);
-            pruefe(zeit.art == "TextOut" && zeit.text == zeitText(neu), "time readout shows the clock's time");
-            pruefe(datum.art == "TextOut" && datum.text == datumText(neu), "date readout shows the clock's date");
+            const vcl::TraceOp& zeit = m_ops[i++];
+            const vcl::TraceOp& datum = m_ops[i++];
+            const vcl::TraceOp& nabe = m_ops[i++];
+            pruefe(zeit.is(vcl::TraceKind::TextOut) && zeit.text == zeitText(neu), "time readout shows the clock's time");
+            pruefe(datum.is(vcl::TraceKind::TextOut) && datum.text == datumText(neu), "date readout shows the clock's date");
             pruefe(mittig(zeit, K::ZeitAnzeige->Abstand) && mittig(datum, K::DatumAnzeige->Abstand),
                    "readouts centred below and above the hub");
-            pruefe(nabe.art == "Ellipse", "the hub comes last");
+            pruefe(nabe.is(vcl::TraceKind::Ellipse), "the hub comes last");
             if (m_datumsTexte.empty() || m_datumsTexte.back() != datum.text) m_datumsTexte.push_back(datum.text);
         }
     }
 
-    static bool mittig(const Op& op, std::int32_t abstand) {
-        return op.zahlen.size() == 2 && op.zahlen[0] + op.textbreite / 2 == K::MitteX &&
-               op.zahlen[1] + op.hoehe / 2 == K::MitteY + abstand;
+    static bool mittig(const vcl::TraceOp& op, std::int32_t abstand) {
+        return op.coords.size() == 2 && op.coords[0] + op.textWidth / 2 == K::MitteX &&
+               op.coords[1] + op.fontValue / 2 == K::MitteY + abstand;
     }
 
     // Hand `band` for `slot`: line from the centre, arrowhead tip, label centred on the hand.
@@ -300,27 +270,28 @@ private:
         const vcl::TPoint ende = punkt(laenge, pos);
         const vcl::TPoint spitze = punkt(laenge + K::PfeilLaenge, pos);
         const vcl::TPoint mitte = punkt(textAbstand, pos);
-        const Op zug = zerlege(m_ops[i]);
-        const Op linie = zerlege(m_ops[i + 1]);
-        const Op pfeil = zerlege(m_ops[i + 2]);
-        const Op text = zerlege(m_ops[i + 3]);
+        const vcl::TraceOp& zug = m_ops[i];
+        const vcl::TraceOp& linie = m_ops[i + 1];
+        const vcl::TraceOp& pfeil = m_ops[i + 2];
+        const vcl::TraceOp& text = m_ops[i + 3];
         const auto erwartet = [&](const char* was, vcl::TPoint pt) {
             return std::string(was) + " of band " + kBandText[static_cast<std::size_t>(band)] + " m at position " +
                    std::to_string(pos) + ", expected (" + std::to_string(pt.X) + ", " + std::to_string(pt.Y) + ")";
         };
-        pruefe(zug.art == "MoveTo" && zug.zahlen == std::vector<int>{K::MitteX, K::MitteY}, "hand starts at the centre");
-        const bool endeOk = linie.art == "LineTo" && linie.zahlen == std::vector<int>{ende.X, ende.Y};
+        pruefe(zug.is(vcl::TraceKind::MoveTo) && zug.coords == std::vector<int>{K::MitteX, K::MitteY},
+               "hand starts at the centre");
+        const bool endeOk = linie.is(vcl::TraceKind::LineTo) && linie.coords == std::vector<int>{ende.X, ende.Y};
         pruefe(endeOk, endeOk ? "" : erwartet("line end", ende));
-        const bool spitzeOk = pfeil.art == "Polygon" && pfeil.zahlen.size() == 6 && pfeil.zahlen[2] == spitze.X &&
-                              pfeil.zahlen[3] == spitze.Y;
+        const bool spitzeOk = pfeil.is(vcl::TraceKind::Polygon) && pfeil.coords.size() == 6 &&
+                              pfeil.coords[2] == spitze.X && pfeil.coords[3] == spitze.Y;
         pruefe(spitzeOk, spitzeOk ? "" : erwartet("arrowhead's tip", spitze));
-        const bool textOk = text.art == "TextOut" && text.text == kBandText[static_cast<std::size_t>(band)] &&
-                            text.zahlen.size() == 2 && text.zahlen[0] + text.textbreite / 2 == mitte.X &&
-                            text.zahlen[1] + text.hoehe / 2 == mitte.Y;
+        const bool textOk = text.is(vcl::TraceKind::TextOut) && text.text == kBandText[static_cast<std::size_t>(band)] &&
+                            text.coords.size() == 2 && text.coords[0] + text.textWidth / 2 == mitte.X &&
+                            text.coords[1] + text.fontValue / 2 == mitte.Y;
         pruefe(textOk, textOk ? "" : erwartet("label centre", mitte));
     }
 
-    std::vector<std::string> m_ops;
+    std::vector<vcl::TraceOp> m_ops;
     std::vector<std::string> m_datumsTexte;
     Moment m_vorher{};
     const Moment* m_jetzt = nullptr;

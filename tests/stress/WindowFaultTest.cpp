@@ -37,10 +37,10 @@ struct Vergleich {
 // pixel into the minute markers. Pixels that differ for that reason alone, on the disc's edge
 // with the disc's colour on one side, are counted apart.
 Vergleich vergleicheMitVollerZeichnung(Pruefer& p, const Moment& jetzt) {
-    const QImage vorher = FormSkalmo->Canvas().bild().copy();
+    const QImage vorher = FormSkalmo->Canvas().image().copy();
     FormSkalmo->zeichne();
     p.auswerten(jetzt);  // the same moment again: draws nothing
-    const QImage& nachher = FormSkalmo->Canvas().bild();
+    const QImage& nachher = FormSkalmo->Canvas().image();
     Vergleich v;
     if (vorher == nachher) return v;
     if (vorher.size() != nachher.size()) {
@@ -49,7 +49,7 @@ Vergleich vergleicheMitVollerZeichnung(Pruefer& p, const Moment& jetzt) {
         return v;
     }
     const double wischRadius = K::Radius - K::Rand - 1 - 0.5;
-    const QRgb scheibe = vcl::qtFarbe(K::ScheibenFarbe).rgb();
+    const QRgb scheibe = vcl::qtColor(K::ScheibenFarbe).rgb();
     std::ostringstream text;
     QRect wo;
     for (int y = 0; y < vorher.height(); ++y)
@@ -60,7 +60,7 @@ Vergleich vergleicheMitVollerZeichnung(Pruefer& p, const Moment& jetzt) {
             if (std::abs(abstand - wischRadius) <= 1.5) {
                 bool handfarbe = false;
                 for (std::size_t band = 1; band <= 5; ++band)
-                    handfarbe = handfarbe || alt == vcl::qtFarbe(K::ZeigerFarbe[band]).rgb();
+                    handfarbe = handfarbe || alt == vcl::qtColor(K::ZeigerFarbe[band]).rgb();
                 if (neu == scheibe && handfarbe) ++v.alteSpitzen;
                 else if (alt == scheibe) ++v.angeschnitten;
             }
@@ -80,7 +80,7 @@ Vergleich vergleicheMitVollerZeichnung(Pruefer& p, const Moment& jetzt) {
 // order, as they should.
 constexpr int kMessBreiteMin = 300, kMessHoeheMin = 220;
 
-TEST_F(Uhrfenster, AStormOfResizesLeavesThePictureOfAFullRedraw) {
+TEST_F(ClockWindow, AStormOfResizesLeavesThePictureOfAFullRedraw) {
     constexpr int kGroessen = 1'000;
     constexpr int kMessAbstand = 100;  // a pixel comparison after every hundredth size
     // Sizes a desktop can produce on purpose or by accident, at fixed places in the storm.
@@ -106,18 +106,18 @@ TEST_F(Uhrfenster, AStormOfResizesLeavesThePictureOfAFullRedraw) {
 
         const int wie = art(zufall);
         switch (wie) {
-        case 0: FormSkalmo->fenster()->resize(g); break;  // the frame with the menu, as a window manager does
+        case 0: FormSkalmo->qtWindow()->resize(g); break;  // the frame with the menu, as a window manager does
         case 1:
             FormSkalmo->setClientWidth(g.width());
             FormSkalmo->setClientHeight(g.height());
             break;
         default:  // two sizes in a row, the first never evaluated
-            FormSkalmo->fenster()->resize(g.height(), g.width());
+            FormSkalmo->qtWindow()->resize(g.height(), g.width());
             FormSkalmo->setClientWidth(g.width());
             FormSkalmo->setClientHeight(g.height());
             break;
         }
-        if (i % 3 == 0 || messen) testhilfe::ereignisse();  // paints and the redraws they post
+        if (i % 3 == 0 || messen) testsupport::processEvents();  // paints and the redraws they post
 
         jetzt.t += seconds(schritt(zufall));
         p.auswerten(jetzt);
@@ -126,7 +126,7 @@ TEST_F(Uhrfenster, AStormOfResizesLeavesThePictureOfAFullRedraw) {
         // What the scene stored and what the canvas holds follow the client area.
         const int w = FormSkalmo->ClientWidth(), h = FormSkalmo->ClientHeight();
         p.pruefe(K::Breite == std::min(w, 32'767) && K::Hoehe == std::min(h, 32'767), "the scene knows the client size");
-        const QImage& bild = FormSkalmo->Canvas().ansicht();
+        const QImage& bild = FormSkalmo->Canvas().view();
         p.pruefe(w == 0 || h == 0 ? bild.isNull() : bild.size() == QSize(w, h), "the image covers the client area");
         if (messen) {
             if (wie != 0) p.pruefe(w == g.width() && h == g.height(), "the client area has the size asked for");
@@ -152,12 +152,12 @@ TEST_F(Uhrfenster, AStormOfResizesLeavesThePictureOfAFullRedraw) {
 
     // Minimised and restored: the same client area and, after the updates, the same picture.
     const QSize vorher(FormSkalmo->ClientWidth(), FormSkalmo->ClientHeight());
-    FormSkalmo->fenster()->showMinimized();
-    testhilfe::ereignisse();
+    FormSkalmo->qtWindow()->showMinimized();
+    testsupport::processEvents();
     jetzt.t += seconds(10);
     p.auswerten(jetzt);
-    FormSkalmo->fenster()->showNormal();
-    testhilfe::ereignisse();
+    FormSkalmo->qtWindow()->showNormal();
+    testsupport::processEvents();
     jetzt.t += seconds(10);
     p.auswerten(jetzt);
     jetzt.t += seconds(1);
@@ -177,19 +177,13 @@ TEST_F(Uhrfenster, AStormOfResizesLeavesThePictureOfAFullRedraw) {
 
 // ---- The help window, again and again --------------------------------------------------
 
-class HelpWindowLoop : public Uhrfenster {
-protected:
-    void SetUp() override {
-        mitHilfefenster = true;  // created after the clock window, as the program does
-        Uhrfenster::SetUp();
-    }
-};
+using HelpWindowLoop = ClockWindow;
 
 bool istZeitText(const std::string& t) { return t.size() == 10 && t[0] == ' ' && t[3] == ':' && t[6] == ':' && t[9] == ' '; }
 
 // Sizes at which the arrowheads reach past the disc just inside the minute markers: the wipe
 // must still take every old tip away.
-TEST_F(Uhrfenster, SmallDialsLeaveNoOldArrowheadsBehind) {
+TEST_F(ClockWindow, SmallDialsLeaveNoOldArrowheadsBehind) {
     const QSize kGroessen[] = {{622, 724}, {300, 206}, {346, 237}, {369, 253}, {392, 269}, {438, 301}};
     for (const QSize& g : kGroessen) {
         SCOPED_TRACE(testing::Message() << g.width() << 'x' << g.height());
@@ -224,14 +218,12 @@ TEST_F(HelpWindowLoop, AHundredModalRoundTripsWhileTheClockRunsOn) {
     };
     // The time readout as last drawn on the clock window.
     std::string gezeigt;
-    FormSkalmo->Canvas().setTraceSink([&gezeigt](const std::string& z) {
-        if (z.rfind("TextOut", 0) != 0) return;
-        const Op op = zerlege(z);
-        if (istZeitText(op.text)) gezeigt = op.text;
+    FormSkalmo->Canvas().setTraceSink([&gezeigt](const vcl::TraceOp& op) {
+        if (op.is(vcl::TraceKind::TextOut) && istZeitText(op.text)) gezeigt = op.text;
     });
 
     Moment jetzt{lokal(2026, 12, 31, 23, 58, 30)};
-    testhilfe::uhr = alsUhr(jetzt);
+    testsupport::fakeClock = alsUhr(jetzt);
     long gefolgt = 0, schritteGesamt = 0, ok = 0;
     for (int runde = 0; runde < kRunden; ++runde) {
         SCOPED_TRACE(runde);
@@ -247,11 +239,11 @@ TEST_F(HelpWindowLoop, AHundredModalRoundTripsWhileTheClockRunsOn) {
             if (schritt++ == kSchritte) {
                 // Both ways of pressing OK: the button's own click, and Qt's.
                 if (runde % 2 == 0) FormSync->OK->Click();
-                else FormSync->OK->knopf()->click();
+                else FormSync->OK->qtButton()->click();
                 return;
             }
             jetzt.t += seconds(1);
-            testhilfe::uhr = alsUhr(jetzt);
+            testsupport::fakeClock = alsUhr(jetzt);
             QTimer::singleShot(0, weiter);
         };
         QTimer::singleShot(0, weiter);

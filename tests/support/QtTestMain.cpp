@@ -1,7 +1,5 @@
 #include "QtTestMain.h"
 
-#include "platform/qt/Forms.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +7,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    vcl::SetClockSource([] { return testhilfe::uhr; });
+    vcl::SetClockSource([] { return testsupport::fakeClock; });
     vcl::Application.Initialize(argc, argv);
     const int status = RUN_ALL_TESTS();
     vcl::Application.Finalize();

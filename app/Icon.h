@@ -4,11 +4,11 @@
 #include <QIcon>
 #include <QImage>
 
-namespace vcl {
+namespace SkalmoIcon {
 
 // A silver disc with five hands (red, yellow, red, yellow, red from left to right) fanning
 // upward from a grey hub.
-QImage skalmoIconBild(int groesse);
-QIcon skalmoIcon();
+QImage image(int size);
+QIcon icon();
 
-}  // namespace vcl
+}  // namespace SkalmoIcon

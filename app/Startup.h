@@ -1,0 +1,14 @@
+// The one start-up of the program's windows, shared by the program, the trace tool, the
+// benchmarks and the tests, so that each of them runs exactly what a user starts.
+#pragma once
+
+namespace skalmo {
+
+inline constexpr const char* kDesktopFileName = "io.github.skalmo.Skalmo";
+
+// Creates the clock window (the main window, which builds the scene), then the hidden help
+// window, gives both the program's icon and names the desktop entry the windows belong to.
+// Application.Initialize must have run.
+void createWindows();
+
+}  // namespace skalmo

@@ -1,0 +1,119 @@
+#include "Application.h"
+
+#include "WakeUp.h"
+#include "platform/core/RunTime.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vcl {
+
+TApplication Application;
+
+namespace {
+
+void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        // Qt would abort; one clear line and a plain exit serve the user better.
+        std::fprintf(stderr, "skalmo: %s\n", qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+bool unset(const char* v) { return !v || !*v; }
+
+#ifdef SKALMO_WAKEUP_FALLBACK
+constexpr bool kWakeUpFallback = true;
+#else
+constexpr bool kWakeUpFallback = false;
+#endif
+
+}  // namespace
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize(int& argc, char** argv) {
+    if (m_app) return;
+    if (unset(std::getenv("QT_QPA_PLATFORM")) && unset(std::getenv("DISPLAY")) && unset(std::getenv("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr, "skalmo: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        std::exit(1);
+    }
+    qInstallMessageHandler(qtMessage);
+    m_app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The new second is what woke us: evaluate now rather than after another loop round.
+    m_wakeUp = std::make_unique<SecondWakeUp>([this] { idle(); }, kWakeUpFallback);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [this] { idle(); });
+}
+
+void TApplication::add(TForm* form) {
+    m_forms.push_back(form);
+    if (!m_mainForm) m_mainForm = form;
+}
+
+void TApplication::idle() {
+    if (m_inIdle) return;
+    m_inIdle = true;
+    bool done = true;
+    if (OnIdle) OnIdle(this, done);
+    m_inIdle = false;
+    if (!m_wakeUp) return;
+    // "Again promptly" means: at the next change of the clock's second, or at once when the
+    // clock is set; nothing else needs to wake the loop.
+    if (done)
+        m_wakeUp->disarm();
+    else
+        m_wakeUp->arm(LastSystemSecond());
+}
+
+void TApplication::ProcessMessages() {
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+void TApplication::Run() {
+    if (m_app && m_mainForm) {
+        m_running = true;
+        QApplication::exec();
+        m_running = false;
+    }
+    while (!m_forms.empty()) destroyForm(m_forms.back());
+}
+
+void TApplication::Terminate() { QCoreApplication::exit(0); }
+
+void TApplication::destroyForm(TForm* form) {
+    auto it = std::find(m_forms.begin(), m_forms.end(), form);
+    if (it == m_forms.end()) return;
+    m_forms.erase(it);
+    const bool main = form == m_mainForm;
+    if (main) {
+        // The program ends with its main window: nothing may call the window's idle handler now.
+        m_mainForm = nullptr;
+        OnIdle = nullptr;
+    }
+    form->beforeDestroy();
+    delete form;
+    if (main && m_running) Terminate();
+}
+
+void TApplication::Finalize() {
+    while (!m_forms.empty()) destroyForm(m_forms.back());
+    OnIdle = nullptr;
+    m_wakeUp.reset();
+    m_app.reset();
+}
+
+}  // namespace vcl

@@ -1,0 +1,51 @@
+// The wake-up at each new second of the system clock: what lets the idle loop sleep between
+// seconds and still draw every new second within a millisecond of the boundary.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace vcl {
+
+// The second (since the epoch) to wake at, from the second the evaluation showed and a reading
+// taken after it: the next second while the two agree; at once (the second just read, which has
+// begun already) when a boundary passed in between; and a clock set back during the evaluation
+// counts from the fresh reading, so the wake-up is never set far in the future.
+constexpr std::int64_t wakeSecond(std::int64_t shown, std::int64_t fresh) { return fresh > shown ? fresh : fresh + 1; }
+
+class SecondWakeUp {
+public:
+    enum class Kind { TimerFd, Timer };
+
+    // onWake runs on the GUI thread at the wake-up. `fallback` forces the portable timer.
+    explicit SecondWakeUp(std::function<void()> onWake, bool fallback = false);
+    ~SecondWakeUp();
+    SecondWakeUp(const SecondWakeUp&) = delete;
+    SecondWakeUp& operator=(const SecondWakeUp&) = delete;
+
+    // Wakes at the start of the second after `shownSecond` (the system clock's second the last
+    // evaluation showed; negative when unknown), at once if that has begun, and also when the
+    // clock is set.
+    void arm(std::int64_t shownSecond);
+    void disarm();
+    bool armed() const { return m_armed; }
+    Kind kind() const { return m_fd >= 0 ? Kind::TimerFd : Kind::Timer; }
+
+private:
+    bool armTimerFd(std::int64_t second);
+    void armTimer(std::int64_t second);
+    void fallBack(const char* what);
+    void woken();
+
+    std::function<void()> m_onWake;
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QTimer> m_timer;
+    bool m_armed = false;
+};
+
+}  // namespace vcl
