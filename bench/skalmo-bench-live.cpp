@@ -14,14 +14,12 @@
 #include <QAbstractEventDispatcher>
 #include <QTimer>
 
-#include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,7 +129,7 @@ struct Speicher {
 
 class Boden {
 public:
-    Boden() : m_stopp(eventfd(0, EFD_CLOEXEC)), m_faden([this] { laufe(); }) {}
+    Boden() : m_faden([this] { laufe(); }) {}
     ~Boden() { beende(); }
     Boden(const Boden&) = delete;
     Boden& operator=(const Boden&) = delete;
@@ -144,10 +142,8 @@ public:
     // Lateness in ns of the wake-ups aimed between the two CLOCK_REALTIME instants.
     std::vector<std::int64_t> beende(std::int64_t von = 0, std::int64_t bis = 0) {
         if (!m_fertig) {
-            const std::uint64_t eins = 1;
-            if (write(m_stopp, &eins, sizeof eins) == static_cast<ssize_t>(sizeof eins)) m_faden.join();
-            else m_faden.detach();  // cannot be woken: leave it to the end of the process
-            close(m_stopp);
+            m_stopp = true;  // seen at the next half second
+            m_faden.join();
             m_fertig = true;
         }
         std::vector<std::int64_t> werte;
@@ -158,26 +154,20 @@ public:
 
 private:
     void laufe() {
-        const int wecker = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
-        for (;;) {
+        while (!m_stopp) {
             timespec jetzt{};
             clock_gettime(CLOCK_REALTIME, &jetzt);
-            itimerspec ziel{};
-            ziel.it_value.tv_sec = jetzt.tv_sec + (jetzt.tv_nsec < kNsProS / 2 ? 0 : 1);
-            ziel.it_value.tv_nsec = kNsProS / 2;
-            timerfd_settime(wecker, TFD_TIMER_ABSTIME, &ziel, nullptr);
-            pollfd p[2] = {{wecker, POLLIN, 0}, {m_stopp, POLLIN, 0}};
-            poll(p, 2, -1);
-            const std::int64_t zielNs = ziel.it_value.tv_sec * kNsProS + kNsProS / 2;
+            timespec ziel{};
+            ziel.tv_sec = jetzt.tv_sec + (jetzt.tv_nsec < kNsProS / 2 ? 0 : 1);
+            ziel.tv_nsec = kNsProS / 2;
+            const int fehler = clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &ziel, nullptr);
+            const std::int64_t zielNs = ziel.tv_sec * kNsProS + kNsProS / 2;
             const std::int64_t spaet = nanos(CLOCK_REALTIME) - zielNs;
-            if (p[1].revents) break;
-            std::uint64_t abgelaufen = 0;
-            if (read(wecker, &abgelaufen, sizeof abgelaufen) > 0) m_proben.emplace_back(zielNs, spaet);
+            if (fehler == 0) m_proben.emplace_back(zielNs, spaet);
         }
-        close(wecker);
     }
 
-    int m_stopp;
+    std::atomic<bool> m_stopp = false;
     bool m_fertig = false;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_proben;  // aimed at, late by
     std::thread m_faden;  // last: starts once everything above exists

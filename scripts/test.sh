@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test:
-# once in a normal build, once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# once in a normal build, once under AddressSanitizer + UndefinedBehaviorSanitizer. The second
+# build also wakes at each new second by the portable timer, so the window and clock tests run
+# once with each kind of wake-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,8 +15,8 @@ cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 echo "== build and test under ASan + UBSan"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSKALMO_SANITIZE=ON -DSKALMO_BUILD_BENCH=OFF \
-      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSKALMO_SANITIZE=ON -DSKALMO_WAKEUP_FALLBACK=ON \
+      -DSKALMO_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no-sanitizer

@@ -23,7 +23,7 @@
 
 namespace {
 
-int fehler(const std::string& text) {
+int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n");
     return 2;
@@ -32,38 +32,38 @@ int fehler(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int breite = -1, hoehe = -1;
-    std::vector<std::pair<std::string, vcl::TDateTime>> zeiten;
-    std::string opsDatei, pngDatei, syncDatei;
+    int width = -1, height = -1;
+    std::vector<std::pair<std::string, vcl::TDateTime>> times;
+    std::string opsFile, pngFile, syncFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return fehler("missing value after " + arg);
-        const char* wert = argv[++i];
+        if (i + 1 >= argc) return usageError("missing value after " + arg);
+        const char* value = argv[++i];
         if (arg == "--size") {
             char x = 0;
-            if (std::sscanf(wert, "%d%c%d", &breite, &x, &hoehe) != 3 || x != 'x' || breite < 0 || hoehe < 0 ||
-                breite > 16384 || hoehe > 16384)
-                return fehler(std::string("bad size '") + wert + "' (expected WxH, e.g. 800x550)");
+            if (std::sscanf(value, "%d%c%d", &width, &x, &height) != 3 || x != 'x' || width < 0 || height < 0 ||
+                width > 16384 || height > 16384)
+                return usageError(std::string("bad size '") + value + "' (expected WxH, e.g. 800x550)");
         } else if (arg == "--time") {
             vcl::TDateTime t = 0;
-            if (!vcl::ParseIsoDateTime(wert, t))
-                return fehler(std::string("bad time '") + wert + "' (expected YYYY-MM-DDTHH:MM:SS)");
-            zeiten.emplace_back(wert, t);
+            if (!vcl::ParseIsoDateTime(value, t))
+                return usageError(std::string("bad time '") + value + "' (expected YYYY-MM-DDTHH:MM:SS)");
+            times.emplace_back(value, t);
         } else if (arg == "--ops") {
-            opsDatei = wert;
+            opsFile = value;
         } else if (arg == "--png") {
-            pngDatei = wert;
+            pngFile = value;
         } else if (arg == "--sync-png") {
-            syncDatei = wert;
+            syncFile = value;
         } else {
-            return fehler("unknown option " + arg);
+            return usageError("unknown option " + arg);
         }
     }
-    if (breite < 0) return fehler("--size is required");
-    if (zeiten.empty()) return fehler("at least one --time is required");
+    if (width < 0) return usageError("--size is required");
+    if (times.empty()) return usageError("at least one --time is required");
 
-    static vcl::TDateTime uhr = zeiten.front().second;
-    vcl::SetClockSource([] { return uhr; });
+    static vcl::TDateTime heldTime = times.front().second;
+    vcl::SetClockSource([] { return heldTime; });
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     using SkalmoWindow::FormSkalmo;
@@ -71,38 +71,38 @@ int main(int argc, char** argv) {
     skalmo::createWindows();
     // Only queued work runs here: the loop never waits, so no idle evaluation sneaks in.
     vcl::Application.ProcessMessages();
-    FormSkalmo->setClientWidth(breite);
-    FormSkalmo->setClientHeight(hoehe);
+    FormSkalmo->setClientWidth(width);
+    FormSkalmo->setClientHeight(height);
     vcl::Application.ProcessMessages();
 
-    std::vector<std::string> zeilen;
-    for (const auto& [text, zeit] : zeiten) {
-        uhr = zeit;
-        zeilen.push_back("# evaluation " + text);
+    std::vector<std::string> lines;
+    for (const auto& [text, moment] : times) {
+        heldTime = moment;
+        lines.push_back("# evaluation " + text);
         const vcl::TraceRecorder recorder(FormSkalmo->Canvas());
         bool done = false;
         FormSkalmo->FormIdle(nullptr, done);
-        for (std::string& z : recorder.lines()) zeilen.push_back(std::move(z));
+        for (std::string& line : recorder.lines()) lines.push_back(std::move(line));
     }
 
     int status = 0;
-    if (!opsDatei.empty()) {
-        std::ofstream aus(opsDatei, std::ios::binary);
-        for (const std::string& z : zeilen) aus << z << '\n';
-        if (!aus) {
-            std::fprintf(stderr, "skalmo-trace: cannot write %s\n", opsDatei.c_str());
+    if (!opsFile.empty()) {
+        std::ofstream out(opsFile, std::ios::binary);
+        for (const std::string& line : lines) out << line << '\n';
+        if (!out) {
+            std::fprintf(stderr, "skalmo-trace: cannot write %s\n", opsFile.c_str());
             status = 1;
         }
     }
-    if (!pngDatei.empty() && !FormSkalmo->Canvas().image().save(QString::fromStdString(pngDatei), "PNG")) {
-        std::fprintf(stderr, "skalmo-trace: cannot write %s\n", pngDatei.c_str());
+    if (!pngFile.empty() && !FormSkalmo->Canvas().image().save(QString::fromStdString(pngFile), "PNG")) {
+        std::fprintf(stderr, "skalmo-trace: cannot write %s\n", pngFile.c_str());
         status = 1;
     }
-    if (!syncDatei.empty()) {
+    if (!syncFile.empty()) {
         SyncWindow::FormSync->Show();
         vcl::Application.ProcessMessages();
-        if (!SyncWindow::FormSync->qtWindow()->grab().save(QString::fromStdString(syncDatei), "PNG")) {
-            std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncDatei.c_str());
+        if (!SyncWindow::FormSync->qtWindow()->grab().save(QString::fromStdString(syncFile), "PNG")) {
+            std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncFile.c_str());
             status = 1;
         }
     }

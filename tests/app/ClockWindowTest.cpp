@@ -3,9 +3,11 @@
 #include "support/QtTestMain.h"
 
 #include "help/SyncWindow.h"
+#include "platform/qt/WakeUp.h"
 #include "scene/KonstVar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QMainWindow>
@@ -237,6 +239,46 @@ TEST_F(ClockWindow, TheRunningLoopFollowsTheClock) {
     schleife.exec();
     EXPECT_EQ(K::Sekunde, 10);
     EXPECT_EQ(K::Slot, 2);
+}
+
+// The real loop with the system clock: only the wake-up at the new second can make it evaluate
+// again, since nothing else happens. Run once with each kind of wake-up (see the build option).
+TEST_F(ClockWindow, TheWakeUpAtEachNewSecondKeepsTheLoopFollowingTheSystemClock) {
+    ASSERT_NE(vcl::Application.wakeUp(), nullptr);
+#ifdef SKALMO_WAKEUP_FALLBACK
+    EXPECT_EQ(vcl::Application.wakeUp()->kind(), vcl::SecondWakeUp::Kind::Timer);
+#else
+    EXPECT_EQ(vcl::Application.wakeUp()->kind(), vcl::SecondWakeUp::Kind::TimerFd);
+#endif
+    vcl::SetClockSource(nullptr);
+    std::vector<int> gesehen;
+    const vcl::TIdleEvent uhr = vcl::Application.OnIdle;
+    vcl::Application.OnIdle = [&](vcl::TObject* sender, bool& done) {
+        uhr(sender, done);
+        if (gesehen.empty() || gesehen.back() != K::Sekunde) gesehen.push_back(K::Sekunde);
+    };
+    // The application's own loop, as the program runs it.
+    QTimer::singleShot(2300, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    vcl::Application.OnIdle = uhr;
+    vcl::SetClockSource([] { return fakeClock; });
+    // 2.3 s see at least three seconds, each once and in order.
+    ASSERT_GE(gesehen.size(), 3u);
+    for (std::size_t i = 1; i < gesehen.size(); ++i) EXPECT_EQ(gesehen[i], (gesehen[i - 1] + 1) % 60);
+}
+
+TEST(WakeUp, ArmsForTheSecondAfterTheOneShownOrAtOnce) {
+    struct Row { const char* name; std::int64_t shown, fresh, expected; };
+    const Row rows[] = {
+        {"no boundary crossed: the next second",      1000, 1000, 1001},
+        {"a boundary crossed: at once",               1000, 1001, 1001},
+        {"two crossed (a long redraw): at once",      1000, 1002, 1002},
+        {"clock set back: from the fresh reading",    1000,  400,  401},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(vcl::wakeSecond(r.shown, r.fresh), r.expected);
+    }
 }
 
 }  // namespace

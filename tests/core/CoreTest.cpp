@@ -97,6 +97,8 @@ TEST(RecordingCanvas, WritesEachOperationAsOneTraceLine) {
     c.TextOut(5, 6, "say \"hi\" \\ Kästchen");
     c.Font.setSize(18);
     c.TextOut(5, 5, "x");
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.TextOut(7, 8, "Peru");
     const std::vector<std::string> erwartet = {
         "Ellipse 290 100 690 500 pen=$FFFFFF width=1 brush=$C0C0C0",
         "Polygon 482 106 482 90 498 90 pen=$FFFFFF width=1 brush=$0000FF",
@@ -105,7 +107,28 @@ TEST(RecordingCanvas, WritesEachOperationAsOneTraceLine) {
         "FillRect 0 0 800 550 brush=$0000FF",
         "TextOut 5 6 textwidth=190 height=24 color=$FFFFFF brush=$0000FF \"say \\\"hi\\\" \\\\ Kästchen\"",
         "TextOut 5 5 textwidth=10 size=18 color=$FFFFFF brush=$0000FF \"x\"",
+        "TextOut 7 8 textwidth=40 size=18 color=$FFFFFF brush=none \"Peru\"",
     };
     EXPECT_EQ(c.ops(), erwartet);
     EXPECT_EQ(c.PenPos(), (TPoint{490, 127}));
+}
+
+TEST(TraceRecorder, RecordsWhileItLivesAndPutsTheEarlierSinkBack) {
+    RecordingCanvas c;
+    {
+        const TraceRecorder outer(c);
+        c.MoveTo(1, 2);
+        {
+            const TraceRecorder inner(c);
+            c.LineTo(3, 4);
+            ASSERT_EQ(inner.ops().size(), 1u);
+            EXPECT_TRUE(inner.ops()[0].is(TraceKind::LineTo));
+            EXPECT_EQ(inner.ops()[0].coords, (std::vector<int>{3, 4}));
+        }
+        c.MoveTo(5, 6);
+        EXPECT_EQ(outer.lines(), (std::vector<std::string>{"MoveTo 1 2", "MoveTo 5 6"}));
+    }
+    c.MoveTo(7, 8);
+    // The canvas's own recording was the sink before the outer recorder: it has the last move.
+    EXPECT_EQ(c.ops(), (std::vector<std::string>{"MoveTo 7 8"}));
 }

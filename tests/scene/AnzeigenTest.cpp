@@ -1,5 +1,5 @@
 // Date and time readouts: their texts and their placement at several scales.
-#include "SzeneTest.h"
+#include "SceneFixture.h"
 
 namespace skalmo_test {
 namespace {
@@ -16,7 +16,7 @@ void setzeUhr(std::uint16_t jahr, std::uint16_t monat, std::uint16_t tag, std::u
     Sekunde = sekunde;
 }
 
-TEST(Anzeigetexte, DatumMitMonatsnamenUndZweistelligemTag) {
+TEST(ReadoutTexts, DateWithMonthNameAndTwoDigitDay) {
     struct Fall {
         std::uint16_t jahr, monat, tag;
         const char* text;
@@ -33,7 +33,7 @@ TEST(Anzeigetexte, DatumMitMonatsnamenUndZweistelligemTag) {
     }
 }
 
-TEST(Anzeigetexte, UhrzeitMitFuehrendenNullen) {
+TEST(ReadoutTexts, TimeWithLeadingZeros) {
     struct Fall {
         std::uint16_t stunde, minute, sekunde;
         const char* text;
@@ -50,7 +50,7 @@ TEST(Anzeigetexte, UhrzeitMitFuehrendenNullen) {
     }
 }
 
-TEST_F(SzeneTest, VorDerErstenAblesungStehtJanuarUndMitternacht) {
+TEST_F(SceneTest, BeforeTheFirstReadingJanuaryAndMidnight) {
     EXPECT_EQ(zeichne(*DatumAnzeige).at(0), R"(TextOut 435 248 textwidth=110 height=24 color=$FFFFFF brush=$000000 " Jan 00, 0 ")");
     EXPECT_EQ(zeichne(*ZeitAnzeige).at(0), R"(TextOut 440 328 textwidth=100 height=24 color=$FFFFFF brush=$000000 " 00:00:00 ")");
 }
@@ -65,9 +65,9 @@ struct PlatzFall {
 };
 void PrintTo(const PlatzFall& f, std::ostream* os) { *os << f.name; }
 
-class Platzierung : public SzeneTest, public ::testing::WithParamInterface<PlatzFall> {};
+class ReadoutPlacement : public SceneTest, public ::testing::WithParamInterface<PlatzFall> {};
 
-TEST_P(Platzierung, ZentriertUeberUndUnterDerNabe) {
+TEST_P(ReadoutPlacement, CentredAboveAndBelowTheHub) {
     const PlatzFall& f = GetParam();
     groesse(f.breite, f.hoehe);
     setzeUhr(2006, 1, 5, 9, 5, 7);
@@ -80,7 +80,7 @@ TEST_P(Platzierung, ZentriertUeberUndUnterDerNabe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faktoren, Platzierung,
+    Factors, ReadoutPlacement,
     ::testing::Values(
         // centre (490, 300): cells start 24 / 2 above 260 and 340
         PlatzFall{"F1", 800, 550, 40, 24,
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(TextOut 256 206 textwidth=100 height=15 color=$FFFFFF brush=$000000 " 09:05:07 ")"}),
     [](const ::testing::TestParamInfo<PlatzFall>& p) { return std::string(p.param.name); });
 
-TEST_F(SzeneTest, AnzeigeSetztSchriftartUndBehaeltIhreEinstellungen) {
+TEST_F(SceneTest, AReadoutSetsItsTypefaceAndKeepsItsSettings) {
     canvas.Font.Name = "Arial";
     zeichne(*ZeitAnzeige);
     EXPECT_EQ(canvas.Font.Name, "Courier");

@@ -1,6 +1,6 @@
 // Scene state: scaling, canvas defaults and palette, dial tables, module start and end, and
 // reading the clock.
-#include "SzeneTest.h"
+#include "SceneFixture.h"
 
 #include "platform/core/RunTime.h"
 
@@ -11,7 +11,7 @@ using namespace KonstVar;
 
 // ---- skaliert -----------------------------------------------------------------------------
 
-TEST(Skaliert, RundetDasExakteProduktEinmalHalbZurGeradenNachbarzahl) {
+TEST(Skaliert, RoundsTheExactProductOnceHalvesToEven) {
     struct Fall {
         std::int32_t wert;
         double faktor;
@@ -45,9 +45,9 @@ struct GroessenFall {
 };
 void PrintTo(const GroessenFall& f, std::ostream* os) { *os << f.name; }
 
-class NeuSkalieren : public SzeneTest, public ::testing::WithParamInterface<GroessenFall> {};
+class NeuSkalieren : public SceneTest, public ::testing::WithParamInterface<GroessenFall> {};
 
-TEST_P(NeuSkalieren, PasstDieEngereSeiteEinUndSkaliertJedenWert) {
+TEST_P(NeuSkalieren, FitsTheTighterSideAndScalesEveryValue) {
     const GroessenFall& f = GetParam();
     groesse(f.breite, f.hoehe);
     EXPECT_EQ(Faktor, f.faktor);
@@ -64,7 +64,7 @@ TEST_P(NeuSkalieren, PasstDieEngereSeiteEinUndSkaliertJedenWert) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Groessen, NeuSkalieren,
+    Sizes, NeuSkalieren,
     ::testing::Values(
         //            name        W     H     Faktor      R   ZL   ZK   TL   TK  Rand  MX   MY  PL  PB
         GroessenFall{"Entwurf",   800,  550, 1.0,        200, 173, 138, 146, 110, 6, 490, 300, 18, 10},
@@ -76,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         GroessenFall{"Winzig",    120,  100, 120.0 / 800, 30,  26,  21,  22,  16, 1,  73,  45,  3,  1}),
     [](const ::testing::TestParamInfo<GroessenFall>& p) { return std::string(p.param.name); });
 
-TEST_F(SzeneTest, BeiEntwurfsgroesseIstJederSkalierteWertSeinBasiswert) {
+TEST_F(SceneTest, AtTheDesignSizeEveryScaledValueIsItsBaseValue) {
     EXPECT_EQ(Verhaeltnis, BasisVerhaeltnis);
     for (const LayoutWert& w : kLayout) EXPECT_EQ(*w.skaliert, w.wert);
 }
 
-TEST_F(SzeneTest, LeereFlaecheSetztNurDenFaktorZurueck) {
+TEST_F(SceneTest, AnEmptyAreaOnlyResetsTheFactor) {
     const std::int16_t leer[][2] = {{0, 550}, {400, 0}};
     for (const auto& g : leer) {
         SCOPED_TRACE(::testing::Message() << g[0] << " x " << g[1]);
@@ -95,8 +95,8 @@ TEST_F(SzeneTest, LeereFlaecheSetztNurDenFaktorZurueck) {
     }
 }
 
-TEST(NeuSkalierenOhneSzene, SetztNurDenFaktorZurueck) {
-    setzeModulZurueck();
+TEST(NeuSkalierenWithoutScene, OnlyResetsTheFactor) {
+    resetModule();
     ASSERT_EQ(Zifferblatt, nullptr);
     Radius = 77;
     Faktor = 0.5;
@@ -109,7 +109,7 @@ TEST(NeuSkalierenOhneSzene, SetztNurDenFaktorZurueck) {
 
 // ---- grundeinstellung ---------------------------------------------------------------------
 
-TEST(Grundeinstellung, SetztStiftPinselSchriftartUndPalette) {
+TEST(Grundeinstellung, SetsPenBrushTypefaceAndPalette) {
     vcl::RecordingCanvas c;
     c.Pen = {vcl::TPenStyle::psClear, 5, 0x123456};
     c.Brush = {vcl::TBrushStyle::bsClear, 0x654321};
@@ -142,7 +142,7 @@ TEST(Grundeinstellung, SetztStiftPinselSchriftartUndPalette) {
 
 // ---- Module start and end -----------------------------------------------------------------
 
-TEST(BerechneTabellen, NutztDieDezimalkonstanteStattPiDurch180) {
+TEST(BerechneTabellen, UsesTheDecimalConstantNotPiOver180) {
     berechneTabellen();
     EXPECT_EQ(SinTab[1], 0.0);
     EXPECT_EQ(CosTab[1], -1.0);
@@ -155,7 +155,7 @@ TEST(BerechneTabellen, NutztDieDezimalkonstanteStattPiDurch180) {
     EXPECT_NEAR(CosTab[10], 0.99999999999990, 1e-14);
 }
 
-TEST(BerechneTabellen, SetztDieStartwerteDerSzene) {
+TEST(BerechneTabellen, SetsTheSceneStartValues) {
     BasisBreite = 800;
     BasisHoehe = 550;
     Monat = 7;
@@ -167,7 +167,7 @@ TEST(BerechneTabellen, SetztDieStartwerteDerSzene) {
     EXPECT_EQ(Rechteck, (TRect{0, 0, 0, 0}));
 }
 
-TEST(ModulEnde, GibtDieInfotexteFrei) {
+TEST(ModulEnde, ReleasesTheCreditTexts) {
     setzeInfoTexte();
     modulEnde();
     for (std::size_t i = 1; i <= 5; ++i) EXPECT_TRUE(InfoText[i].empty()) << i;
@@ -177,7 +177,7 @@ TEST(ModulEnde, GibtDieInfotexteFrei) {
 
 class LeseZeit : public ::testing::Test {
 protected:
-    void SetUp() override { setzeModulZurueck(); }
+    void SetUp() override { resetModule(); }
     void TearDown() override { vcl::SetClockSource({}); }
 
     static vcl::TDateTime zeitpunkt(std::uint16_t h, std::uint16_t m, std::uint16_t s, std::uint16_t ms = 0) {
@@ -185,7 +185,7 @@ protected:
     }
 };
 
-TEST_F(LeseZeit, LiefertDenSlotImDreiMinutenZyklus) {
+TEST_F(LeseZeit, GivesTheSlotOfTheThreeMinuteCycle) {
     struct Fall {
         std::uint16_t h, m, s;
         std::int16_t slot;
@@ -201,7 +201,7 @@ TEST_F(LeseZeit, LiefertDenSlotImDreiMinutenZyklus) {
     }
 }
 
-TEST_F(LeseZeit, ZerlegtDatumUndUhrzeitInDieUhrfelder) {
+TEST_F(LeseZeit, DecodesDateAndTimeIntoTheClockFields) {
     vcl::SetClockSource([t = zeitpunkt(12, 34, 56, 789)] { return t; });
     EXPECT_EQ(leseZeit(), 12);  // minute 34: second minute of the cycle, seconds 50–59
     EXPECT_EQ(DatumWert, vcl::EncodeDate(2006, 7, 14));
@@ -210,7 +210,7 @@ TEST_F(LeseZeit, ZerlegtDatumUndUhrzeitInDieUhrfelder) {
               (std::array<std::uint16_t, 6>{2006, 7, 14, 12, 34, 56}));
 }
 
-TEST_F(LeseZeit, DatumUndUhrzeitStammenUmMitternachtAusDerselbenAblesung) {
+TEST_F(LeseZeit, DateAndTimeComeFromOneReadingAtMidnight) {
     // A clock that has passed midnight by its second reading.
     int ablesungen = 0;
     const vcl::TDateTime vorher = zeitpunkt(23, 59, 59, 999);

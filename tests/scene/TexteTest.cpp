@@ -1,5 +1,5 @@
 // Title and text labels: placement, alignment, the size thresholds, the owning list.
-#include "SzeneTest.h"
+#include "SceneFixture.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,7 +32,7 @@ bool ueberlappen(const Zelle& a, const Zelle& b) {
 
 // ---- Labels at the design size ------------------------------------------------------------
 
-TEST_F(SzeneTest, LabelsStehenLinksbuendigAbOderRechtsbuendigBisBX) {
+TEST_F(SceneTest, LabelsStartAtOrEndAtBX) {
     Liste->zeichneAlle(canvas);
     const auto& labels = canvas.ops();
     ASSERT_EQ(labels.size(), 49u);
@@ -50,7 +50,7 @@ TEST_F(SzeneTest, LabelsStehenLinksbuendigAbOderRechtsbuendigBisBX) {
     for (const auto& [text, zeile] : erwartet) EXPECT_EQ(zeileMit(labels, text), zeile);
 }
 
-TEST_F(SzeneTest, CreditZeilenUeberdeckenKeinAnderesLabel) {
+TEST_F(SceneTest, CreditLinesOverlapNoOtherLabel) {
     // The recording canvas gives every character 10 px, more than "Courier" at 18 px needs.
     Liste->zeichneAlle(canvas);
     const auto& ops = canvas.operations();
@@ -70,9 +70,9 @@ struct SchwellenFall {
 };
 void PrintTo(const SchwellenFall& f, std::ostream* os) { *os << f.name; }
 
-class Schwellen : public SzeneTest, public ::testing::WithParamInterface<SchwellenFall> {};
+class Thresholds : public SceneTest, public ::testing::WithParamInterface<SchwellenFall> {};
 
-TEST_P(Schwellen, ZuKleineTexteEntfallen) {
+TEST_P(Thresholds, TooSmallTextsAreLeftOut) {
     const SchwellenFall& f = GetParam();
     groesse(f.breite, f.hoehe);
     Liste->zeichneAlle(canvas);
@@ -91,7 +91,7 @@ TEST_P(Schwellen, ZuKleineTexteEntfallen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Groessen, Schwellen,
+    Sizes, Thresholds,
     ::testing::Values(
         //             name         W    H   labels line1  line2
         SchwellenFall{"Entwurf",   800, 550, 49,   true,  true},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         SchwellenFall{"F04825",    386, 550,  1,   false, false}),
     [](const ::testing::TestParamInfo<SchwellenFall>& p) { return std::string(p.param.name); });
 
-TEST_F(SzeneTest, BeiFaktor075StehenLabelUndTitelAnIhrenSkaliertenStellen) {
+TEST_F(SceneTest, AtFactor075LabelsAndTitleStandAtTheirScaledPlaces) {
     groesse(600, 500);
     Liste->zeichneAlle(canvas);
     EXPECT_EQ(zeileMit(canvas.ops(), "Version 4.1"),
@@ -117,7 +117,7 @@ TEST_F(SzeneTest, BeiFaktor075StehenLabelUndTitelAnIhrenSkaliertenStellen) {
               R"(TextOut 240 0 textwidth=120 size=22 color=$00FFFF brush=$000000 "NCDXF SKALMO")");
 }
 
-TEST_F(SzeneTest, ZuKleinesLabelSetztTrotzdemPinselUndSchrift) {
+TEST_F(SceneTest, ATooSmallLabelStillSetsBrushAndFont) {
     const std::int16_t hoehen[] = {13, 14};
     for (const std::int16_t hoehe : hoehen) {
         SCOPED_TRACE(hoehe);
@@ -132,7 +132,7 @@ TEST_F(SzeneTest, ZuKleinesLabelSetztTrotzdemPinselUndSchrift) {
     }
 }
 
-TEST_F(SzeneTest, JederAndereWertAlsNullRichtetRechtsAus) {
+TEST_F(SceneTest, AnyNonZeroAlignmentIsRightAligned) {
     TZStringObj eins(100, 20, 1, "abc", 0xFFFFFF, 18);
     TZStringObj zwei(100, 20, 2, "abc", 0xFFFFFF, 18);
     eins.skaliere(1.0);
@@ -143,7 +143,7 @@ TEST_F(SzeneTest, JederAndereWertAlsNullRichtetRechtsAus) {
 
 // ---- Title --------------------------------------------------------------------------------
 
-TEST_F(SzeneTest, TitelIstAufDieSkalierteEntwurfsbreiteZentriertNichtAufsFenster) {
+TEST_F(SceneTest, TheTitleIsCentredOnTheScaledDesignWidthNotOnTheWindow) {
     const std::int16_t breiten[] = {800, 1100};
     for (const std::int16_t breite : breiten) {
         SCOPED_TRACE(breite);
@@ -175,7 +175,7 @@ private:
     int m_breite;
 };
 
-TEST_F(SzeneTest, UngeradeBreitenWerdenBeimHalbierenAbgeschnitten) {
+TEST_F(SceneTest, OddWidthsAreTruncatedWhenHalved) {
     TZTitelObj t;
     t.Zeile1 = "Titel";
     t.Groesse1 = 30;
@@ -199,7 +199,7 @@ TEST(TZList, DeleteMovesLaterEntriesDownAndLeerenEmptiesTheList) {
     EXPECT_EQ(liste.Count(), 0);
 }
 
-TEST_F(SzeneTest, LeerenLeertDieVolleListeUndSieBleibtBrauchbar) {
+TEST_F(SceneTest, LeerenEmptiesTheFullListWhichStaysUsable) {
     ASSERT_EQ(Liste->Count(), 49);
     EXPECT_EQ(label(*Liste, 48).Text, "YV5B");  // freed first
     EXPECT_EQ(label(*Liste, 0).Text, "Version 4.1");  // freed last
@@ -209,7 +209,7 @@ TEST_F(SzeneTest, LeerenLeertDieVolleListeUndSieBleibtBrauchbar) {
     EXPECT_EQ(Liste->Count(), 1);
 }
 
-TEST(TZList, LeereListeTutNichts) {
+TEST(TZList, AnEmptyListDoesNothing) {
     TZList liste;
     vcl::RecordingCanvas c;
     liste.leeren();
@@ -221,7 +221,7 @@ TEST(TZList, LeereListeTutNichts) {
 
 // ---- Builders -----------------------------------------------------------------------------
 
-TEST_F(SzeneTest, BauerKopierenMasseFarbenUndTexteWieSieGeradeSind) {
+TEST_F(SceneTest, BuildersCopyMeasuresColoursAndTextsAsTheyAreNow) {
     SchriftMittel = 20;
     SchriftGross = 40;
     BakenFarbe = 0x123456;

@@ -1,6 +1,6 @@
 // Band hands: which position each hand points at, the exact points of line, arrowhead and
 // label, and the canvas state a hand leaves.
-#include "SzeneTest.h"
+#include "SceneFixture.h"
 
 #include <map>
 
@@ -17,13 +17,14 @@ std::vector<std::string> zeichneZeiger(vcl::RecordingCanvas& c, std::int16_t slo
     return c.ops();
 }
 
-TEST_F(SzeneTest, JederZeigerZeigtAufDieBakeSeinesBandes) {
+TEST_F(SceneTest, EveryHandPointsAtTheBeaconOfItsBand) {
     // With every hand as long as the radius, a line ends on the centre of a beacon dot.
     ZeigerLang = ZeigerKurz = Radius;
     std::map<std::pair<int, int>, int> positionAn;
-    const auto face = zeichne(*Zifferblatt);
+    zeichne(*Zifferblatt);
+    const std::vector<vcl::TraceOp> face = canvas.operations();
     for (int pos = 1; pos <= 18; ++pos) {
-        const std::vector<int> box = zahlen(face.at(static_cast<std::size_t>(pos)));
+        const std::vector<int> box = face.at(static_cast<std::size_t>(pos)).coords;
         positionAn[{(box[0] + box[2]) / 2, (box[1] + box[3]) / 2}] = pos;
     }
 
@@ -41,7 +42,8 @@ TEST_F(SzeneTest, JederZeigerZeigtAufDieBakeSeinesBandes) {
     for (const Fall& f : faelle) {
         for (int band = 0; band < 5; ++band) {
             SCOPED_TRACE(::testing::Message() << "Slot " << f.slot << ", band " << band);
-            const std::vector<int> ende = zahlen(zeichneZeiger(canvas, f.slot, band).at(1));
+            zeichneZeiger(canvas, f.slot, band);
+            const std::vector<int> ende = canvas.operations().at(1).coords;
             const int position = positionAn[std::make_pair(ende.at(0), ende.at(1))];
             EXPECT_EQ(position, f.positionen[static_cast<std::size_t>(band)]);
         }
@@ -56,15 +58,15 @@ struct ZeigerFall {
 };
 void PrintTo(const ZeigerFall& f, std::ostream* os) { *os << f.name; }
 
-class ZeigerBeiEntwurfsgroesse : public SzeneTest, public ::testing::WithParamInterface<ZeigerFall> {};
+class ZeigerAtTheDesignSize : public SceneTest, public ::testing::WithParamInterface<ZeigerFall> {};
 
-TEST_P(ZeigerBeiEntwurfsgroesse, LinieSpitzeUndBeschriftung) {
+TEST_P(ZeigerAtTheDesignSize, LineTipAndLabel) {
     const ZeigerFall& f = GetParam();
     EXPECT_EQ(zeichneZeiger(canvas, f.slot, f.band), f.ops);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, ZeigerBeiEntwurfsgroesse,
+    Cases, ZeigerAtTheDesignSize,
     ::testing::Values(
         ZeigerFall{"Slot1_20m", 1, 0, {
             "MoveTo 490 300",
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"(TextOut 606 211 textwidth=20 height=32 color=$0000FF brush=$C0C0C0 "20")"}}),
     [](const ::testing::TestParamInfo<ZeigerFall>& p) { return std::string(p.param.name); });
 
-TEST_F(SzeneTest, ZeigerHinterlaesstStiftbreiteEinsUndSeineFarben) {
+TEST_F(SceneTest, AHandLeavesPenWidthOneAndItsColours) {
     canvas.Pen.Width = 3;
     zeichneZeiger(canvas, 7, 1);
     EXPECT_EQ(canvas.Pen.Color, 0x00FFFFu);
@@ -101,13 +103,14 @@ TEST_F(SzeneTest, ZeigerHinterlaesstStiftbreiteEinsUndSeineFarben) {
     EXPECT_EQ(canvas.Font.Height(), ZeigerSchrift);
 }
 
-TEST_F(SzeneTest, LangerZeigerBleibtInDerWischscheibe) {
+TEST_F(SceneTest, ALongHandStaysInsideTheWipingDisc) {
     // The idle update wipes this disc before the hands move; at the design size it is the one
     // just inside the minute markers.
     const int wischRadius = Radius - Rand - 1;
     EXPECT_TRUE(KonstVar::wischScheibeDecktZeiger());
     for (std::int16_t slot = 1; slot <= 18; ++slot) {
-        const std::vector<int> pfeil = zahlen(zeichneZeiger(canvas, slot, 0).at(2));
+        zeichneZeiger(canvas, slot, 0);
+        const std::vector<int> pfeil = canvas.operations().at(2).coords;
         for (std::size_t i = 0; i < pfeil.size(); i += 2) {
             const int dx = pfeil[i] - MitteX, dy = pfeil[i + 1] - MitteY;
             EXPECT_LT(dx * dx + dy * dy, wischRadius * wischRadius) << "Slot " << slot;

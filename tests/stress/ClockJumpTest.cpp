@@ -102,18 +102,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockJump, ::testing::ValuesIn(kSpruenge),
 
 // ---- The system clock as local time ----------------------------------------------------
 
-// Sets TZ for the test and restores it, and with it the C library's zone, afterwards.
+// Sets TZ for the test and restores it afterwards. Deliberately no tzset here: the clock must
+// notice a change of zone by itself, as it must when the system's zone changes under it.
 class Zeitzone {
 public:
     explicit Zeitzone(const char* tz) {
         if (const char* alt = std::getenv("TZ")) m_alt = alt;
         setenv("TZ", tz, 1);
-        tzset();
     }
     ~Zeitzone() {
         if (m_alt) setenv("TZ", m_alt->c_str(), 1);
         else unsetenv("TZ");
-        tzset();
     }
     Zeitzone(const Zeitzone&) = delete;
     Zeitzone& operator=(const Zeitzone&) = delete;
@@ -188,6 +187,23 @@ TEST_F(SystemClock, ALeapSecondIsHeldAtFiftyNine) {
     EXPECT_EQ(K::Slot, 1);
     EXPECT_EQ(p.fehler(), 0);
     EXPECT_EQ(p.anzeigeZeichnungen(), 2);  // 23:59:59 and 00:00:00, not the leap second
+}
+
+TEST_F(SystemClock, AChangeOfTimeZoneShowsAtTheNextEvaluation) {
+    if (!zoneVorhanden("Asia/Kolkata")) GTEST_SKIP() << "no Asia/Kolkata in /usr/share/zoneinfo";
+    static const std::int64_t kMoment = unixZeit(lokal(2026, 12, 16, 0, 24, 7));
+    vcl::SetClockSource([] { return vcl::LocalFromUnix(kMoment, 0); });
+    struct Fall { const char* zone; int stunde, minute; };
+    const Fall faelle[] = {{"UTC", 0, 24}, {"Asia/Kolkata", 5, 54}, {"UTC", 0, 24}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zone);
+        const Zeitzone zone(f.zone);
+        bool done = true;
+        FormSkalmo->FormIdle(nullptr, done);
+        EXPECT_EQ(K::Stunde, f.stunde);
+        EXPECT_EQ(K::Minute, f.minute);
+    }
+    vcl::SetClockSource([] { return testsupport::fakeClock; });
 }
 
 TEST(LocalTime, TheLastInstantOfADayIsNeverHourTwentyFour) {

@@ -17,16 +17,13 @@
 namespace skalmo_test {
 
 // Module state as at program start: everything zero or empty, then the module start.
-void setzeModulZurueck();
-
-// The integers of a trace line before its first attribute: "Ellipse 1 2 3 4 pen=…" → 1 2 3 4.
-std::vector<int> zahlen(const std::string& zeile);
+void resetModule();
 
 // The label at list index i.
 KonstVar::TZStringObj& label(const KonstVar::TZList& liste, int i);
 
 // A built scene (grundeinstellung, then the builders in aufbauen's order) scaled to 800 × 550.
-class SzeneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

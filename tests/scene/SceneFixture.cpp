@@ -1,12 +1,11 @@
-#include "SzeneTest.h"
+#include "SceneFixture.h"
 
-#include <sstream>
 
 namespace skalmo_test {
 
 using namespace KonstVar;
 
-void setzeModulZurueck() {
+void resetModule() {
     BasisVerhaeltnis = 0;
     SchriftKlein = SchriftMittel = SchriftGross = MinSchrift = 0;
     for (const LayoutWert& w : kLayout) *w.basis = *w.skaliert = 0;
@@ -20,35 +19,26 @@ void setzeModulZurueck() {
     berechneTabellen();
 }
 
-std::vector<int> zahlen(const std::string& zeile) {
-    std::istringstream in(zeile);
-    std::string wort;
-    in >> wort;  // operation name
-    std::vector<int> werte;
-    while (in >> wort && wort.find('=') == std::string::npos) werte.push_back(std::stoi(wort));
-    return werte;
-}
-
 TZStringObj& label(const TZList& liste, int i) {
     return liste.Items(i);
 }
 
-void SzeneTest::SetUp() {
-    setzeModulZurueck();
+void SceneTest::SetUp() {
+    resetModule();
     grundeinstellung(canvas);
     baueSzene();
     groesse(800, 550);
 }
 
-void SzeneTest::TearDown() { raeumeSzeneAb(); }
+void SceneTest::TearDown() { raeumeSzeneAb(); }
 
-void SzeneTest::groesse(std::int16_t breite, std::int16_t hoehe) {
+void SceneTest::groesse(std::int16_t breite, std::int16_t hoehe) {
     Breite = breite;
     Hoehe = hoehe;
     neuSkalieren();
 }
 
-std::vector<std::string> SzeneTest::zeichne(TZObj& obj) {
+std::vector<std::string> SceneTest::zeichne(TZObj& obj) {
     canvas.clear();
     obj.zeichne(canvas);
     return canvas.ops();
