@@ -1,9 +1,28 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
+#include "CommandLine.h"
 #include "Startup.h"
 #include "platform/qt/Application.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
-    vcl::Application.Initialize(argc, argv);
+    const skalmo::CommandLine cl = skalmo::parseCommandLine(std::vector<std::string>(argv, argv + argc));
+    switch (cl.action) {
+    case skalmo::CommandLine::Action::Help: std::fputs(skalmo::usageText().c_str(), stdout); return 0;
+    case skalmo::CommandLine::Action::Version: std::fputs(skalmo::versionText().c_str(), stdout); return 0;
+    case skalmo::CommandLine::Action::Error: std::fprintf(stderr, "%s\n", cl.message.c_str()); return 2;
+    case skalmo::CommandLine::Action::Run: break;
+    }
+    // Qt sees only the program name and its own options; it keeps pointers into these.
+    static std::vector<std::string> qtArgs = cl.qtArgs;
+    static std::vector<char*> qtArgv;
+    for (std::string& a : qtArgs) qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgs.size());
+
+    vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
     skalmo::createWindows();
     vcl::Application.Run();
     vcl::Application.Finalize();

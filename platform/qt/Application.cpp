@@ -40,9 +40,9 @@ constexpr bool kWakeUpFallback = false;
 TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
-void TApplication::Initialize(int& argc, char** argv) {
+void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
     if (m_app) return;
-    if (unset(std::getenv("QT_QPA_PLATFORM")) && unset(std::getenv("DISPLAY")) && unset(std::getenv("WAYLAND_DISPLAY"))) {
+    if (!displayChosen && unset(std::getenv("QT_QPA_PLATFORM")) && unset(std::getenv("DISPLAY")) && unset(std::getenv("WAYLAND_DISPLAY"))) {
         std::fprintf(stderr, "skalmo: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         std::exit(1);
     }

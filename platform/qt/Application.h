@@ -18,8 +18,9 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Creates the Qt application. Without any display, prints one line and exits with status 1.
-    void Initialize(int& argc, char** argv);
+    // Creates the Qt application. Without any display (and none chosen on the command line),
+    // prints one line and exits with status 1.
+    void Initialize(int& argc, char** argv, bool displayChosen = false);
     // ref is set before the form's OnCreate runs; the first form becomes the main form.
     template <class T>
     void CreateForm(T*& ref) {

@@ -2,7 +2,9 @@
 
 #include "Application.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QEvent>
@@ -15,10 +17,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 
 namespace vcl {
 
@@ -57,6 +62,48 @@ ReleaseCourier* releaseCourier() {
 }
 
 }  // namespace
+
+// ---- Windows destroyed behind Qt's back ----------------------------------------------------
+// On X11 a client may destroy another's window (xdotool windowclose, xkill on the frame): Qt
+// then holds a window that is gone, and a modal loop on it would never end. The X server tells
+// every client that selected structure events, as Qt does for its windows, with DestroyNotify.
+
+std::set<TForm*>& liveForms() {
+    static std::set<TForm*> forms;
+    return forms;
+}
+
+class NativeDestroyWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        // The leading fields of the X protocol's DestroyNotify event, as XCB lays them out.
+        struct DestroyNotify {
+            std::uint8_t responseType;
+            std::uint8_t pad;
+            std::uint16_t sequence;
+            std::uint32_t event;
+            std::uint32_t window;
+        };
+        constexpr std::uint8_t kDestroyNotify = 17;
+        const auto* ev = static_cast<const DestroyNotify*>(message);
+        if ((ev->responseType & 0x7F) != kDestroyNotify) return false;
+        for (TForm* form : liveForms())
+            if (form->nativeId() == ev->window) {
+                form->nativeWindowDestroyed();
+                break;
+            }
+        return false;
+    }
+};
+
+void watchNativeDestroys() {
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance()) return;
+    static NativeDestroyWatch watch;
+    QCoreApplication::instance()->installNativeEventFilter(&watch);
+    installed = true;
+}
 
 // ---- The Qt side of a form ---------------------------------------------------------------
 
@@ -110,6 +157,8 @@ public:
         return h;
     }
     void menuChanged() { m_menuWidth = -1; }
+    // Lets go of the native window, so that the next show makes a new one.
+    void dropNativeWindow() { destroy(); }
 
 protected:
     // The client area is what lies below the menu; it follows the window at once, also when it
@@ -195,11 +244,35 @@ TForm::TForm() : m_window(std::make_unique<FormWindow>(*this)) {
     m_canvas.onChanged = [this](const QRect& r) {
         if (m_window) m_window->client()->update(r);
     };
+    liveForms().insert(this);
+    watchNativeDestroys();
 }
 
 TForm::~TForm() {
+    liveForms().erase(this);
     beforeDestroy();
     m_canvas.onChanged = nullptr;
+}
+
+std::uintptr_t TForm::nativeId() const {
+    return m_window->testAttribute(Qt::WA_WState_Created) ? static_cast<std::uintptr_t>(m_window->winId()) : 0;
+}
+
+void TForm::nativeWindowDestroyed() {
+    if (m_destroyed) return;
+    if (Application.MainForm() == this) {
+        // Nothing is left to show the clock in: end as the title bar's close would.
+        Application.Terminate();
+        return;
+    }
+    // A modal loop ends as if OK had been pressed, so the main window works again.
+    if (m_modalLoop) setModalResult(mrOk);
+    // Qt still holds the dead window; it makes a new one at the next Show.
+    QTimer::singleShot(0, m_window.get(), [this] {
+        if (m_modalLoop) return;
+        m_window->hide();
+        m_window->dropNativeWindow();
+    });
 }
 
 QMainWindow* TForm::qtWindow() const { return m_window.get(); }
@@ -278,8 +351,15 @@ ImageCanvas& TForm::Canvas() {
     const QSize size(ClientWidth(), ClientHeight());
     const qreal dpr = m_window->client()->devicePixelRatioF();
     const QImage& image = m_canvas.view();
-    if (m_canvas.logicalSize() != size || (!image.isNull() && image.devicePixelRatio() != dpr))
+    const bool sameSize = m_canvas.logicalSize() == size;
+    const bool newRatio = !image.isNull() && image.devicePixelRatio() != dpr;
+    if (!sameSize || newRatio) {
         m_canvas.newImage(size, dpr, qtColor(m_color));
+        // A new size brings a resize, which redraws; a new pixel ratio alone (the window moved
+        // to a screen of another scale) brings nothing, and the new image is blank: ask for the
+        // paint that redraws it all.
+        if (sameSize) Invalidate();
+    }
     return m_canvas;
 }
 

@@ -155,6 +155,10 @@ public:
     void closeRequested();
     void created();        // after construction: OnCreate, then show if visible
     void beforeDestroy();  // OnDestroy, once
+    // The window system's id of the window, 0 while it has none.
+    std::uintptr_t nativeId() const;
+    // The window system destroyed the window behind Qt's back.
+    void nativeWindowDestroyed();
 
 private:
     void fitClientArea(int w, int h);

@@ -68,6 +68,16 @@ TEST_F(ClockWindow, EveryPaintLeadsToExactlyOneFullRedrawAfterIt) {
     EXPECT_EQ(zaehle(ops, "Ellipse 290 100 690 500 "), 3);  // the face, once per redraw
 }
 
+TEST_F(ClockWindow, ANewDevicePixelRatioLeadsToOneFullRedraw) {
+    // As if the window had moved to a screen of another scale: the image no longer has the
+    // window's pixel ratio, and the next use of the canvas must replace it.
+    FormSkalmo->Canvas().newImage(QSize(800, 550), 2.0, Qt::black);
+    const auto ops = record([] { processEvents(); });
+    EXPECT_EQ(FormSkalmo->Canvas().image().devicePixelRatio(), FormSkalmo->clientWidget()->devicePixelRatioF());
+    EXPECT_EQ(zaehle(ops, "FillRect 0 0 800 550 brush=$000000"), 1);
+    EXPECT_EQ(zaehle(ops, "Ellipse 290 100 690 500 "), 1);
+}
+
 TEST_F(ClockWindow, FullRedrawDrawsEveryObjectInOrder) {
     const auto ops = record([] { FormSkalmo->zeichne(); });
     ASSERT_FALSE(ops.empty());
@@ -265,6 +275,29 @@ TEST_F(ClockWindow, TheWakeUpAtEachNewSecondKeepsTheLoopFollowingTheSystemClock)
     // 2.3 s see at least three seconds, each once and in order.
     ASSERT_GE(gesehen.size(), 3u);
     for (std::size_t i = 1; i < gesehen.size(); ++i) EXPECT_EQ(gesehen[i], (gesehen[i - 1] + 1) % 60);
+}
+
+// As when another client destroys the help window's X window (xdotool windowclose): the modal
+// state ends as if OK had been pressed, and the help window opens again from the menu.
+TEST_F(ClockWindow, AHelpWindowDestroyedByTheWindowSystemEndsItsModalStateAsOk) {
+    using SyncWindow::FormSync;
+    QTimer wachhund;  // a loop that nothing ends fails instead of hanging
+    wachhund.setSingleShot(true);
+    QObject::connect(&wachhund, &QTimer::timeout, [] { FormSync->setModalResult(vcl::mrCancel); });
+    wachhund.start(10'000);
+    QTimer::singleShot(0, [] { FormSync->nativeWindowDestroyed(); });
+    EXPECT_EQ(FormSync->ShowModal(), vcl::mrOk);
+    processEvents();
+    EXPECT_FALSE(FormSync->Visible());
+
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&gezeigt] {
+        gezeigt = FormSync->Visible();
+        FormSync->OK->Click();
+    });
+    FormSkalmo->synchronisieren1->Click();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_FALSE(FormSync->Visible());
 }
 
 TEST(WakeUp, ArmsForTheSecondAfterTheOneShownOrAtOnce) {
