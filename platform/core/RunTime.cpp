@@ -61,8 +61,13 @@ TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
     const auto t = static_cast<std::time_t>(sec);
     // localtime_r reads the zone only once: without tzset a change of TZ or of /etc/localtime
     // (timedatectl set-timezone, a laptop that travels) would show only after a restart. glibc
-    // reads the zone file again only when it changed, so this costs one stat a call.
-    tzset();
+    // reads the zone file again only when it changed, but even its stat costs more than the
+    // rest of an evaluation: once a second is soon enough.
+    static std::int64_t zoneCheckedAt = -1;
+    if (sec != zoneCheckedAt) {
+        tzset();
+        zoneCheckedAt = sec;
+    }
     std::tm lt{};
     localtime_r(&t, &lt);
     // A leap second of a "right/" zone reads as :60; hold it at :59 so no table is read past 59.

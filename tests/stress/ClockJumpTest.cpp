@@ -191,13 +191,15 @@ TEST_F(SystemClock, ALeapSecondIsHeldAtFiftyNine) {
 
 TEST_F(SystemClock, AChangeOfTimeZoneShowsAtTheNextEvaluation) {
     if (!zoneVorhanden("Asia/Kolkata")) GTEST_SKIP() << "no Asia/Kolkata in /usr/share/zoneinfo";
-    static const std::int64_t kMoment = unixZeit(lokal(2026, 12, 16, 0, 24, 7));
-    vcl::SetClockSource([] { return vcl::LocalFromUnix(kMoment, 0); });
+    // A second passes between the changes: the zone is looked at once a second.
+    static std::int64_t moment = unixZeit(lokal(2026, 12, 16, 0, 24, 7));
+    vcl::SetClockSource([] { return vcl::LocalFromUnix(moment, 0); });
     struct Fall { const char* zone; int stunde, minute; };
     const Fall faelle[] = {{"UTC", 0, 24}, {"Asia/Kolkata", 5, 54}, {"UTC", 0, 24}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.zone);
         const Zeitzone zone(f.zone);
+        ++moment;
         bool done = true;
         FormSkalmo->FormIdle(nullptr, done);
         EXPECT_EQ(K::Stunde, f.stunde);
