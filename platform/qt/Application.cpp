@@ -38,7 +38,16 @@ constexpr bool kWakeUpFallback = false;
 }  // namespace
 
 TApplication::TApplication() = default;
-TApplication::~TApplication() = default;
+
+TApplication::~TApplication() {
+    // Reached with the Qt application still alive only when something called exit() from inside
+    // the event loop (Qt does when the X server goes away): the process is ending, and tearing
+    // down Qt from a static destructor would crash on the way out.
+    if (m_app) {
+        (void)m_wakeUp.release();
+        (void)m_app.release();
+    }
+}
 
 void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
     if (m_app) return;
