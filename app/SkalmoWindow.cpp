@@ -11,7 +11,7 @@ using vcl::TObject;
 
 TFormSkalmo::TFormSkalmo() {
     // What the window's resource holds.
-    setCaption("Skalmo");
+    setCaption(m_titel);
     setColor(vcl::clBlack);
     setLeft(303);
     setTop(226);
@@ -65,7 +65,28 @@ void TFormSkalmo::FormIdle(TObject*, bool& Done) {
     Done = Zifferblatt == nullptr;
 }
 
-void TFormSkalmo::auswerten() { KonstVar::auswerten(Canvas(), ClientRect()); }
+void TFormSkalmo::auswerten() {
+    KonstVar::auswerten(Canvas(), ClientRect());
+    // The kernel's state changes slowly: one system call a second is plenty, and the idle
+    // evaluation in between stays as cheap as it was.
+    if (!m_uhrzustandGelesen || Sekunde != AlteSekunde) leseUhrzustand();
+}
+
+void TFormSkalmo::leseUhrzustand() {
+    m_uhrzustandGelesen = true;
+    const vcl::TClockState zustand = vcl::ReadClockState();
+    // Only a change reaches the window system.
+    if (const std::string_view titel = fensterTitel(zustand); titel != m_titel) {
+        m_titel = titel;
+        setCaption(m_titel);
+    }
+    if (SyncWindow::FormSync) SyncWindow::FormSync->zeigeUhrzustand(zustand);
+}
+
+std::string_view fensterTitel(const vcl::TClockState& zustand) {
+    // Unknown is no reason to alarm anybody.
+    return zustand.sync == vcl::TClockSync::Unsynchronised ? "Skalmo – Systemuhr nicht synchronisiert" : "Skalmo";
+}
 
 void aufbauen() { baueSzene(); }
 

@@ -1,9 +1,12 @@
 // The clock window: builds and frees the scene, redraws it, and keeps it in step with the clock.
 #pragma once
 
+#include "platform/qt/ClockState.h"
 #include "platform/qt/Forms.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace SkalmoWindow {
 
@@ -30,9 +33,19 @@ public:
     void zeichne();
     // Idle handler: evaluates the clock while a scene exists.
     void FormIdle(vcl::TObject* Sender, bool& Done);
-    // Reads the clock and redraws what changed since the evaluation before.
+    // Reads the clock and redraws what changed since the evaluation before; at the first
+    // evaluation and at each new second also reads the system clock's state.
     void auswerten();
+
+private:
+    void leseUhrzustand();
+
+    bool m_uhrzustandGelesen = false;
+    std::string m_titel = "Skalmo";
 };
+
+// The clock window's title for a state of the system clock.
+std::string_view fensterTitel(const vcl::TClockState& zustand);
 
 inline TFormSkalmo* FormSkalmo = nullptr;
 

@@ -63,7 +63,7 @@ void BM_EvaluationUnchanged(benchmark::State& state) {
 BENCHMARK(BM_EvaluationUnchanged)->Unit(benchmark::kMicrosecond);
 
 // What the idle handler costs with the real clock: mostly reading and decoding the time;
-// once a second it also redraws the readouts and the hub.
+// once a second it also redraws the readouts and the hub and reads the kernel's clock state.
 void BM_EvaluationSystemClock(benchmark::State& state) {
     setzeGroesse(800, 550);
     einmalAuswerten(zeitpunkt(12, 0, 6));

@@ -48,7 +48,28 @@ constexpr std::array<Zeile, 25> kZeilen{{
     { 444, "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42" },
 }};
 
+// Below the help text, one paragraph further on; the OK button starts at y = 512.
+constexpr std::int16_t kUhrzustandY = 468;
+constexpr std::int16_t kHinweisY = 480;
+constexpr std::string_view kHinweis = "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)";
+
 }  // namespace
+
+std::string uhrzustandText(const vcl::TClockState& zustand) {
+    switch (zustand.sync) {
+    case vcl::TClockSync::Synchronised: {
+        if (zustand.esterror < 1000) return "Systemuhr: synchronisiert, geschätzter Fehler < 1 ms";
+        // Rounded up: the error is at most what the line says.
+        const std::int64_t ms = (zustand.esterror + 999) / 1000;
+        return "Systemuhr: synchronisiert, geschätzter Fehler ± " + std::to_string(ms) + " ms";
+    }
+    case vcl::TClockSync::Unsynchronised:
+        return "Systemuhr: NICHT synchronisiert – Baken können um Sekunden falsch angezeigt werden";
+    case vcl::TClockSync::Unknown:
+        break;
+    }
+    return "Systemuhr: Zustand unbekannt";
+}
 
 TFormSync::TFormSync() {
     setCaption("synchronisieren");
@@ -87,6 +108,22 @@ void TFormSync::zeichne() {
     C.TextOut(5, 5, kUeberschrift);
     C.Font.setSize(8);
     for (const Zeile& z : kZeilen) C.TextOut(5, z.y, z.text);
+    zeichneUhrzustand();
+    C.TextOut(5, kHinweisY, kHinweis);
+}
+
+void TFormSync::zeigeUhrzustand(const vcl::TClockState& zustand) {
+    m_uhrzustand = zustand;
+    if (Visible()) zeichneUhrzustand();
+}
+
+void TFormSync::zeichneUhrzustand() {
+    vcl::TCanvas& C = Canvas();
+    C.Brush.Color = vcl::clBtnFace;
+    C.Font.setSize(8);
+    // The whole band first: a shorter line must not leave the end of a longer one behind.
+    C.FillRect({0, kUhrzustandY, ClientWidth(), kHinweisY});
+    C.TextOut(5, kUhrzustandY, uhrzustandText(m_uhrzustand));
 }
 
 }  // namespace SyncWindow

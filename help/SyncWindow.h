@@ -1,9 +1,11 @@
 // The help window: how to keep the system clock right to the second.
 #pragma once
 
+#include "platform/qt/ClockState.h"
 #include "platform/qt/Forms.h"
 
 #include <memory>
+#include <string>
 
 namespace SyncWindow {
 
@@ -17,7 +19,17 @@ public:
     void FormCreate(vcl::TObject* Sender);
     void FormPaint(vcl::TObject* Sender);
     void zeichne();
+    // Keeps the system clock's state; while the window is shown, redraws the status line.
+    void zeigeUhrzustand(const vcl::TClockState& zustand);
+
+private:
+    void zeichneUhrzustand();
+
+    vcl::TClockState m_uhrzustand;
 };
+
+// The status line for a state of the system clock.
+std::string uhrzustandText(const vcl::TClockState& zustand);
 
 inline TFormSync* FormSync = nullptr;
 

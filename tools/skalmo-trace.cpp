@@ -3,12 +3,16 @@
 //
 //   skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time …] [--ops FILE] [--png FILE]
 //                [--sync-png FILE]   (also a picture of the help window)
+//                [--clock-state synced:3ms|synced:400us|unsynced|unknown]
+//                                    (the system clock's state; unknown unless given, so that
+//                                    nothing depends on the machine's clock)
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
 #include "platform/core/RunTime.h"
 #include "platform/core/Trace.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/ClockState.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -25,8 +29,27 @@ namespace {
 
 int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
-    std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n");
+    std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
+                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n");
     return 2;
+}
+
+// "synced:3ms", "synced:400us", "unsynced" or "unknown".
+bool parseClockState(const std::string& text, vcl::TClockState& out) {
+    if (text == "unsynced") out = {vcl::TClockSync::Unsynchronised, 0};
+    else if (text == "unknown") out = {};
+    else {
+        long long n = -1;
+        char unit[3] = {};
+        int used = 0;
+        if (std::sscanf(text.c_str(), "synced:%lld%2[mus]%n", &n, unit, &used) != 2 || used != static_cast<int>(text.size()) ||
+            n < 0 || n > 1'000'000'000)
+            return false;
+        const std::string u = unit;
+        if (u != "ms" && u != "us") return false;
+        out = {vcl::TClockSync::Synchronised, u == "ms" ? n * 1000 : n};
+    }
+    return true;
 }
 
 }  // namespace
@@ -35,6 +58,7 @@ int main(int argc, char** argv) {
     int width = -1, height = -1;
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
     std::string opsFile, pngFile, syncFile;
+    static vcl::TClockState clockState;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usageError("missing value after " + arg);
@@ -55,6 +79,9 @@ int main(int argc, char** argv) {
             pngFile = value;
         } else if (arg == "--sync-png") {
             syncFile = value;
+        } else if (arg == "--clock-state") {
+            if (!parseClockState(value, clockState))
+                return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
         } else {
             return usageError("unknown option " + arg);
         }
@@ -64,6 +91,7 @@ int main(int argc, char** argv) {
 
     static vcl::TDateTime heldTime = times.front().second;
     vcl::SetClockSource([] { return heldTime; });
+    vcl::SetClockStateSource([] { return clockState; });
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     using SkalmoWindow::FormSkalmo;

@@ -1,12 +1,14 @@
 // The help window as the program creates it, on Qt's offscreen platform: its geometry and
 // frame, the OK button, the modal loop (closed by OK or by any click in the window, with the
-// clock window going on behind it) and the painted text.
+// clock window going on behind it), the painted text, and the system clock's state in its
+// status line and in the clock window's title.
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
 #include "platform/core/RecordingCanvas.h"
 #include "platform/core/Trace.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/ClockState.h"
 #include "platform/core/RunTime.h"
 #include "scene/KonstVar.h"
 
@@ -19,6 +21,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <sys/timex.h>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +40,7 @@ using SkalmoWindow::FormSkalmo;
 using SyncWindow::FormSync;
 
 vcl::TDateTime uhr = 0;  // the process's local clock while the tests run
+vcl::TClockState uhrzustand;  // what the kernel says of the system clock while the tests run
 
 vcl::TDateTime zeit(std::uint16_t h, std::uint16_t m, std::uint16_t s) {
     return vcl::EncodeDate(2024, 3, 1) + vcl::EncodeTime(h, m, s, 0);
@@ -49,6 +54,7 @@ public:
     void SetUp() override {
         uhr = zeit(12, 0, 5);
         vcl::SetClockSource([] { return uhr; });
+        vcl::SetClockStateSource([] { return uhrzustand; });
         vcl::Application.Initialize(m_argc, m_argv);
         skalmo::createWindows();
     }
@@ -57,6 +63,7 @@ public:
         SkalmoWindow::FormSkalmo = nullptr;
         SyncWindow::FormSync = nullptr;
         vcl::SetClockSource({});
+        vcl::SetClockStateSource({});
     }
 
 private:
@@ -145,11 +152,36 @@ const std::array<TextZeile, 26> kText{{
     { 444,  8, "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42" },
 }};
 
+constexpr int kStatusY = 468;
+const std::string kHinweis = "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)";
+
+// The status line's band across the client area, then its text, both on the face colour.
+void pruefeStatus(const vcl::TraceOp& band, const vcl::TraceOp& zeile) {
+    EXPECT_TRUE(band.is(vcl::TraceKind::FillRect));
+    EXPECT_EQ(band.coords, (std::vector<int>{0, kStatusY, 610, kStatusY + 12}));
+    EXPECT_EQ(band.brush.Color, vcl::clBtnFace);
+    EXPECT_TRUE(zeile.is(vcl::TraceKind::TextOut));
+    EXPECT_EQ(zeile.coords, (std::vector<int>{5, kStatusY}));
+    EXPECT_EQ(zeile.unit, vcl::TFont::Unit::Size);
+    EXPECT_EQ(zeile.fontValue, 8);
+    EXPECT_EQ(zeile.brush.Color, vcl::clBtnFace);
+    EXPECT_EQ(zeile.brush.Style, vcl::TBrushStyle::bsSolid);
+    EXPECT_EQ(zeile.text.rfind("Systemuhr: ", 0), 0u) << zeile.text;
+}
+
 // Every line at x = 5 on the window's face colour ($FF00000F, clBtnFace) in the canvas's
 // default text colour ($FF000008, clWindowText); the text width is the font's business and is
-// checked apart.
-void pruefeText(const std::vector<vcl::TraceOp>& ops) {
-    ASSERT_EQ(ops.size(), kText.size());
+// checked apart. Below the help text: the status line and the Linux hint.
+void pruefeText(const std::vector<vcl::TraceOp>& alle) {
+    ASSERT_EQ(alle.size(), kText.size() + 3);
+    pruefeStatus(alle[kText.size()], alle[kText.size() + 1]);
+    const vcl::TraceOp& hinweis = alle.back();
+    EXPECT_TRUE(hinweis.is(vcl::TraceKind::TextOut));
+    EXPECT_EQ(hinweis.coords, (std::vector<int>{5, kStatusY + 12}));
+    EXPECT_EQ(hinweis.fontValue, 8);
+    EXPECT_EQ(hinweis.brush.Color, vcl::clBtnFace);
+    EXPECT_EQ(hinweis.text, kHinweis);
+    const std::vector<vcl::TraceOp> ops(alle.begin(), alle.begin() + static_cast<std::ptrdiff_t>(kText.size()));
     struct Weite { int zeichen; int breite; };
     std::map<int, std::vector<Weite>> jeGroesse;
     for (std::size_t i = 0; i < kText.size(); ++i) {
@@ -327,6 +359,122 @@ TEST(HelpWindowPaint, PixelsShowDarkTextOnTheFace) {
     for (int y = 5; y < 30; ++y)
         for (int x = 5; x < 300; ++x) dunkel += bild.pixelColor(x, y) == schrift;
     EXPECT_GT(dunkel, 50);
+}
+
+// ---- The system clock's state -------------------------------------------------------------
+
+const vcl::TDateTime kEineSekunde = vcl::EncodeTime(0, 0, 1, 0);
+const std::string kUnsynchronTitel = "Skalmo – Systemuhr nicht synchronisiert";
+const std::string kUnsynchronZeile =
+    "Systemuhr: NICHT synchronisiert – Baken können um Sekunden falsch angezeigt werden";
+
+// The running loop's evaluation in the next second.
+void naechsteSekunde() {
+    uhr += kEineSekunde;
+    vcl::Application.idle();
+}
+
+std::string titel() { return FormSkalmo->qtWindow()->windowTitle().toStdString(); }
+
+// The status line as a full paint of the help window draws it.
+std::string statuszeile() {
+    for (const vcl::TraceOp& op : spur(FormSync->Canvas(), [] { FormSync->zeichne(); }))
+        if (op.is(vcl::TraceKind::TextOut) && op.coords == std::vector<int>{5, kStatusY}) return op.text;
+    return "(none)";
+}
+
+TEST(ClockState, TitleAndStatusLineFollowWhatTheKernelSays) {
+    struct Fall { const char* name; int ergebnis; int status; long esterror; std::string titel; std::string zeile; };
+    const Fall faelle[] = {
+        // kernel's answer           result      status      esterror µs  title             status line
+        { "synchronised, 0",         TIME_OK,    0,          0,           "Skalmo",         "Systemuhr: synchronisiert, geschätzter Fehler < 1 ms" },
+        { "synchronised, 400 µs",    TIME_OK,    0,          400,         "Skalmo",         "Systemuhr: synchronisiert, geschätzter Fehler < 1 ms" },
+        { "synchronised, 3 ms",      TIME_OK,    0,          3'000,       "Skalmo",         "Systemuhr: synchronisiert, geschätzter Fehler ± 3 ms" },
+        { "synchronised, 3.001 ms",  TIME_OK,    0,          3'001,       "Skalmo",         "Systemuhr: synchronisiert, geschätzter Fehler ± 4 ms" },
+        { "synchronised, 1.2 s",     TIME_OK,    0,          1'200'000,   "Skalmo",         "Systemuhr: synchronisiert, geschätzter Fehler ± 1200 ms" },
+        { "unsynchronised",          TIME_ERROR, STA_UNSYNC, 16'000'000,  kUnsynchronTitel, kUnsynchronZeile },
+        { "leap second announced",   TIME_INS,   STA_INS,    2'000,       "Skalmo",         "Systemuhr: synchronisiert, geschätzter Fehler ± 2 ms" },
+        { "the call fails",          -1,         0,          0,           "Skalmo",         "Systemuhr: Zustand unbekannt" },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        uhrzustand = vcl::clockStateFrom(f.ergebnis, f.status, f.esterror);
+        naechsteSekunde();
+        EXPECT_EQ(titel(), f.titel);
+        EXPECT_EQ(statuszeile(), f.zeile);
+    }
+    uhrzustand = {};
+}
+
+TEST(ClockState, TitleIsSetOnlyWhenWhatItSaysChanges) {
+    struct Schritt { const char* name; vcl::TClockState zustand; int aufrufe; };
+    const Schritt schritte[] = {
+        // state held for three seconds           calls of the title
+        { "unsynchronised, as before",  {vcl::TClockSync::Unsynchronised, 0},     0 },
+        { "synchronised",               {vcl::TClockSync::Synchronised, 3'000},   1 },
+        { "another error",              {vcl::TClockSync::Synchronised, 900'000}, 0 },
+        { "unknown: the same title",    {},                                       0 },
+        { "unsynchronised again",       {vcl::TClockSync::Unsynchronised, 0},     1 },
+    };
+    uhrzustand = schritte[0].zustand;
+    naechsteSekunde();
+    ASSERT_EQ(titel(), kUnsynchronTitel);
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(s.name);
+        // A title the window did not set makes every call that reaches the window system show.
+        FormSkalmo->qtWindow()->setWindowTitle(QStringLiteral("fremd"));
+        QSignalSpy aenderungen(FormSkalmo->qtWindow(), &QWidget::windowTitleChanged);
+        uhrzustand = s.zustand;
+        for (int i = 0; i < 3; ++i) naechsteSekunde();
+        EXPECT_EQ(aenderungen.count(), s.aufrufe);
+    }
+    EXPECT_EQ(titel(), kUnsynchronTitel);
+    uhrzustand = {};
+}
+
+TEST(ClockStateModal, StatusLineIsRedrawnEachSecondWhileTheWindowIsOpen) {
+    struct Sekunde { vcl::TClockState zustand; std::string zeile; };
+    const std::array<Sekunde, 4> sekunden{{
+        { {vcl::TClockSync::Unsynchronised, 0},   kUnsynchronZeile },
+        { {vcl::TClockSync::Unsynchronised, 0},   kUnsynchronZeile },  // unchanged, drawn again
+        { {vcl::TClockSync::Synchronised, 3'000}, "Systemuhr: synchronisiert, geschätzter Fehler ± 3 ms" },
+        { {},                                     "Systemuhr: Zustand unbekannt" },  // shorter
+    }};
+    uhrzustand = {vcl::TClockSync::Synchronised, 400};
+    naechsteSekunde();
+
+    std::size_t naechster = 0;
+    std::function<void()> schritt = [&] {
+        if (naechster == sekunden.size()) return klicke(QPoint(600, 545));
+        uhrzustand = sekunden[naechster++].zustand;
+        uhr += kEineSekunde;
+        // A timer due a little later lets the loop go idle first, whatever its dispatcher.
+        QTimer::singleShot(10, schritt);
+    };
+    std::vector<vcl::TraceOp> gemalt;
+    const auto ops = spur(FormSync->Canvas(), [&] { EXPECT_EQ(zeigeModal(schritt, &gemalt), vcl::mrOk); });
+
+    // The first paint shows the state read before the window opened.
+    ASSERT_EQ(gemalt.size(), kText.size() + 3);
+    EXPECT_EQ(gemalt[kText.size() + 1].text, "Systemuhr: synchronisiert, geschätzter Fehler < 1 ms");
+    // Then, each second, only the status line's band and text.
+    ASSERT_EQ(ops.size(), 2 * sekunden.size());
+    for (std::size_t i = 0; i < sekunden.size(); ++i) {
+        SCOPED_TRACE(i);
+        pruefeStatus(ops[2 * i], ops[2 * i + 1]);
+        EXPECT_EQ(ops[2 * i + 1].text, sekunden[i].zeile);
+    }
+    // Where the longer line stood, right of the shorter one, only the face colour is left.
+    const QImage& bild = FormSync->Canvas().image();
+    const QColor grund = vcl::qtColor(vcl::clBtnFace);
+    int alt = 0;
+    for (int y = kStatusY; y < kStatusY + 12; ++y)
+        for (int x = 5 + ops.back().textWidth + 2; x < 610; ++x) alt += bild.pixelColor(x, y) != grund;
+    EXPECT_EQ(alt, 0);
+
+    // Closed, the window draws nothing.
+    EXPECT_TRUE(spur(FormSync->Canvas(), [] { naechsteSekunde(); }).empty());
+    uhrzustand = {};
 }
 
 }  // namespace
