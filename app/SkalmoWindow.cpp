@@ -1,8 +1,11 @@
 #include "SkalmoWindow.h"
 
+#include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/qt/Application.h"
 #include "scene/Szene.h"
+
+#include <string>
 
 namespace SkalmoWindow {
 
@@ -19,7 +22,10 @@ TFormSkalmo::TFormSkalmo() {
     setHeight(480);
     schlieen1 = MainMenu1.Add("schließen", [this](TObject* s) { schlieen1Click(s); });
     synchronisieren1 = MainMenu1.Add("synchronisieren", [this](TObject* s) { synchronisieren1Click(s); });
+    schlieen1->ShortCut = "Ctrl+Q";
+    synchronisieren1->ShortCut = "F1";
     setMenu(&MainMenu1);
+    setAccessibleName("Skalmo");
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
@@ -36,6 +42,7 @@ void TFormSkalmo::FormCreate(TObject*) {
     // Fixed numbers: the design size variables are still 0 here.
     setClientWidth(800);
     setClientHeight(550);
+    skalmo::fitClientAreaToScreen(*this);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
     aufbauen();
@@ -44,6 +51,12 @@ void TFormSkalmo::FormCreate(TObject*) {
 void TFormSkalmo::FormDestroy(TObject*) { abbauen(); }
 
 void TFormSkalmo::FormPaint(TObject*) {
+    // Most window systems tell the frame's size only once the window is on screen: fit again
+    // with it, once.
+    if (!m_fittedWithFrame) {
+        m_fittedWithFrame = true;
+        skalmo::fitClientAreaToScreen(*this);
+    }
     // The redraw runs after the paint has finished, once per paint.
     vcl::PostMessage(FormSkalmo->Handle(), WM_ZEICHNE, 0, 1);
 }
@@ -65,7 +78,23 @@ void TFormSkalmo::FormIdle(TObject*, bool& Done) {
     Done = Zifferblatt == nullptr;
 }
 
-void TFormSkalmo::auswerten() { KonstVar::auswerten(Canvas(), ClientRect()); }
+void TFormSkalmo::auswerten() {
+    KonstVar::auswerten(Canvas(), ClientRect());
+    if (Slot != m_describedSlot) describeDial();
+}
+
+void TFormSkalmo::describeDial() {
+    m_describedSlot = Slot;
+    // The time of the slot change only: a screen reader announces every change, and one a
+    // second would drown everything else.
+    std::string text = bakenText(Slot);
+    std::string zeit = TZZeitObj::text();
+    const auto anfang = zeit.find_first_not_of(' ');
+    const auto ende = zeit.find_last_not_of(' ');
+    text += "; ";
+    if (anfang != std::string::npos) text.append(zeit, anfang, ende - anfang + 1);
+    setAccessibleDescription(text);
+}
 
 void aufbauen() { baueSzene(); }
 

@@ -32,6 +32,14 @@ public:
     void FormIdle(vcl::TObject* Sender, bool& Done);
     // Reads the clock and redraws what changed since the evaluation before.
     void auswerten();
+
+private:
+    // What a screen reader is told: the beacon on the air on each band, and the time, at each
+    // new slot.
+    void describeDial();
+
+    bool m_fittedWithFrame = false;
+    std::int16_t m_describedSlot = 0;
 };
 
 inline TFormSkalmo* FormSkalmo = nullptr;
