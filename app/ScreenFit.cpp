@@ -23,7 +23,7 @@ Size fittingClientSize(Size wanted, Size available, int menuHeight, Size frame) 
     return {static_cast<int>(hoehe * w / h), hoehe};
 }
 
-void fitClientAreaToScreen(vcl::TForm& form) {
+void fitClientAreaToScreen(vcl::TForm& form, Size wanted) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
@@ -31,9 +31,10 @@ void fitClientAreaToScreen(vcl::TForm& form) {
     const Size frame{window->frameGeometry().width() - window->width(),
                      window->frameGeometry().height() - window->height()};
     const int menu = window->height() - form.ClientHeight();
-    const Size wanted{form.ClientWidth(), form.ClientHeight()};
-    const Size passend = fittingClientSize(wanted, {area.width(), area.height()}, menu, frame);
-    if (passend == wanted) return;
+    const Size platz{area.width(), area.height()};
+    const Size jetzt{form.ClientWidth(), form.ClientHeight()};
+    if (fittingClientSize(jetzt, platz, menu, frame) == jetzt) return;  // fits as it is: left alone
+    const Size passend = fittingClientSize(wanted, platz, menu, frame);
     form.setClientWidth(passend.width);
     form.setClientHeight(passend.height);
 }

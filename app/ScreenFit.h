@@ -20,9 +20,10 @@ struct Size {
 // `wanted`'s proportion that fits, rounded down to whole pixels (never below 0).
 Size fittingClientSize(Size wanted, Size available, int menuHeight, Size frame);
 
-// Shrinks the form's client area, as fittingClientSize says, to the primary screen's work area
-// (the screen less panels and docks). The frame is what the window system reports; before a
-// window is first shown it may report none.
-void fitClientAreaToScreen(vcl::TForm& form);
+// When the form's window does not fit the primary screen's work area (the screen less panels
+// and docks), gives it the client area fittingClientSize finds for `wanted` there; a window that
+// fits is left alone. The frame is what the window system reports; before a window is first
+// shown it may report none.
+void fitClientAreaToScreen(vcl::TForm& form, Size wanted);
 
 }  // namespace skalmo

@@ -12,6 +12,11 @@ namespace SkalmoWindow {
 using namespace KonstVar;
 using vcl::TObject;
 
+namespace {
+// Fixed numbers: the design size variables are still 0 when the window is created.
+constexpr skalmo::Size kDesignClient{800, 550};
+}  // namespace
+
 TFormSkalmo::TFormSkalmo() {
     // What the window's resource holds.
     setCaption("Skalmo");
@@ -39,10 +44,9 @@ void TFormSkalmo::FormCreate(TObject*) {
     setHeight(vcl::Screen.Height());
     setLeft(0);
     setTop(0);
-    // Fixed numbers: the design size variables are still 0 here.
-    setClientWidth(800);
-    setClientHeight(550);
-    skalmo::fitClientAreaToScreen(*this);
+    setClientWidth(kDesignClient.width);
+    setClientHeight(kDesignClient.height);
+    skalmo::fitClientAreaToScreen(*this, kDesignClient);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
     aufbauen();
@@ -55,7 +59,7 @@ void TFormSkalmo::FormPaint(TObject*) {
     // with it, once.
     if (!m_fittedWithFrame) {
         m_fittedWithFrame = true;
-        skalmo::fitClientAreaToScreen(*this);
+        skalmo::fitClientAreaToScreen(*this, kDesignClient);
     }
     // The redraw runs after the paint has finished, once per paint.
     vcl::PostMessage(FormSkalmo->Handle(), WM_ZEICHNE, 0, 1);
