@@ -1,5 +1,5 @@
-// Text labels, the two-line title, the owning list of labels, and the labels of the beacons on
-// the air as words.
+// Text labels, the two-line title, the owning list of labels, and which beacons are on the air in
+// the labels' words.
 #include "Objekte.h"
 #include "Tabellen.h"
 
@@ -13,18 +13,18 @@ namespace {
 // The title and the labels are drawn only on the freshly filled background of the full redraw:
 // a filled cell would erase nothing but the neighbouring label it overlaps (a call sign's cell
 // reaches into the location below it). Everything drawn after them fills with the brush again.
-class KlarerPinsel {
+class ClearBrush {
 public:
-    explicit KlarerPinsel(TCanvas& canvas) : m_canvas(canvas), m_vorher(canvas.Brush.Style) {
+    explicit ClearBrush(TCanvas& canvas) : m_canvas(canvas), m_before(canvas.Brush.Style) {
         m_canvas.Brush.Style = vcl::TBrushStyle::bsClear;
     }
-    ~KlarerPinsel() { m_canvas.Brush.Style = m_vorher; }
-    KlarerPinsel(const KlarerPinsel&) = delete;
-    KlarerPinsel& operator=(const KlarerPinsel&) = delete;
+    ~ClearBrush() { m_canvas.Brush.Style = m_before; }
+    ClearBrush(const ClearBrush&) = delete;
+    ClearBrush& operator=(const ClearBrush&) = delete;
 
 private:
     TCanvas& m_canvas;
-    vcl::TBrushStyle m_vorher;
+    vcl::TBrushStyle m_before;
 };
 }  // namespace
 
@@ -42,7 +42,7 @@ void TZStringObj::skaliere(double faktor) {
 // Drawn with a clear brush, its cell not filled. Leaves brush HintergrundFarbe in the style it
 // found, font colour Farbe and font height Schrift, even when the label is too small to be drawn.
 void TZStringObj::zeichne(TCanvas& Canvas) {
-    const KlarerPinsel klar(Canvas);
+    const ClearBrush clear(Canvas);
     Canvas.Brush.Color = HintergrundFarbe;
     Canvas.Font.Color = Farbe;
     Canvas.Font.setHeight(Schrift);
@@ -67,7 +67,7 @@ void TZTitelObj::skaliere(double faktor) {
 // MinSchrift on). Leaves font colour Farbe, font size Groesse2 and brush HintergrundFarbe in the
 // style it found.
 void TZTitelObj::zeichne(TCanvas& Canvas) {
-    const KlarerPinsel klar(Canvas);
+    const ClearBrush clear(Canvas);
     const int mitte = TitelBreite / 2;
     Canvas.Font.Color = Farbe;
     Canvas.Font.setSize(Groesse1);
@@ -112,8 +112,8 @@ void TZList::zeichneAlle(TCanvas& Canvas) {
 
 // ---- Beacons on the air -------------------------------------------------------------------
 namespace {
-// Where the dial positions' texts stand in the label list: location n at kStandorte + n − 1
-// (from 5 on one further down, "New" and "Zealand" sharing 5), call sign n at kRufzeichen + n − 1.
+// Where the dial positions' texts stand in the label list: call sign n at kRufzeichen + n − 1,
+// location n at kStandorte + n − 1, from 6 on one further down ("New" and "Zealand" share 5).
 constexpr std::size_t kStandorte = 12;
 constexpr std::size_t kRufzeichen = 31;
 static_assert(kLabels[kStandorte].text.text == "UN, N.Y." && kLabels[kStandorte + 4].text.text == "New" &&
