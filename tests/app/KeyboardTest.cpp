@@ -63,6 +63,11 @@ Wirkung probiere(Fenster wo, const std::vector<Taste>& tasten) {
         FormSync->setModalResult(vcl::mrCancel);
     });
     wachhund.start(10'000);
+    // Keys that did nothing leave the help window open. The timer ends with this case, so it
+    // cannot close the next one's window.
+    QTimer nichts;
+    nichts.setSingleShot(true);
+    QObject::connect(&nichts, &QTimer::timeout, [] { FormSync->setModalResult(vcl::mrCancel); });
 
     const vcl::TNotifyEvent abbau = FormSkalmo->OnDestroy;
     FormSkalmo->OnDestroy = [&ende, abbau](vcl::TObject* s) {
@@ -76,19 +81,16 @@ Wirkung probiere(Fenster wo, const std::vector<Taste>& tasten) {
         FormSync->OnPaint = [&hilfeGesehen, malen](vcl::TObject* s) {
             malen(s);
             hilfeGesehen = true;
-            QTimer::singleShot(0, [] { FormSync->setModalResult(vcl::mrCancel); });
+            QTimer::singleShot(0, FormSync->qtWindow(), [] { FormSync->setModalResult(vcl::mrCancel); });
         };
         druecke(FormSkalmo->qtWindow(), tasten);
     } else {
-        FormSync->OnPaint = [&hilfeGesehen, &tasten, malen](vcl::TObject* s) {
+        FormSync->OnPaint = [&hilfeGesehen, &tasten, &nichts, malen](vcl::TObject* s) {
             malen(s);
             if (std::exchange(hilfeGesehen, true)) return;
-            QTimer::singleShot(0, [&tasten] {
+            QTimer::singleShot(0, [&tasten, &nichts] {
                 druecke(FormSync->qtWindow(), tasten);
-                // Keys that did nothing leave it open.
-                QTimer::singleShot(50, [] {
-                    if (FormSync->Visible()) FormSync->setModalResult(vcl::mrCancel);
-                });
+                nichts.start(200);
             });
         };
         ergebnis = FormSync->ShowModal();
