@@ -1,13 +1,21 @@
 #include "SkalmoWindow.h"
 
+#include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/qt/Application.h"
 #include "scene/Szene.h"
+
+#include <string>
 
 namespace SkalmoWindow {
 
 using namespace KonstVar;
 using vcl::TObject;
+
+namespace {
+// Fixed numbers: the design size variables are still 0 when the window is created.
+constexpr skalmo::Size kDesignClient{800, 550};
+}  // namespace
 
 TFormSkalmo::TFormSkalmo() {
     // What the window's resource holds.
@@ -19,7 +27,10 @@ TFormSkalmo::TFormSkalmo() {
     setHeight(480);
     schlieen1 = MainMenu1.Add("schließen", [this](TObject* s) { schlieen1Click(s); });
     synchronisieren1 = MainMenu1.Add("synchronisieren", [this](TObject* s) { synchronisieren1Click(s); });
+    schlieen1->ShortCut = "Ctrl+Q";
+    synchronisieren1->ShortCut = "F1";
     setMenu(&MainMenu1);
+    setAccessibleName("Skalmo");
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
@@ -33,9 +44,9 @@ void TFormSkalmo::FormCreate(TObject*) {
     setHeight(vcl::Screen.Height());
     setLeft(0);
     setTop(0);
-    // Fixed numbers: the design size variables are still 0 here.
-    setClientWidth(800);
-    setClientHeight(550);
+    setClientWidth(kDesignClient.width);
+    setClientHeight(kDesignClient.height);
+    skalmo::fitClientAreaToScreen(*this, kDesignClient);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
     aufbauen();
@@ -44,6 +55,12 @@ void TFormSkalmo::FormCreate(TObject*) {
 void TFormSkalmo::FormDestroy(TObject*) { abbauen(); }
 
 void TFormSkalmo::FormPaint(TObject*) {
+    // Most window systems tell the frame's size only once the window is on screen: fit again
+    // with it, once.
+    if (!m_fittedWithFrame) {
+        m_fittedWithFrame = true;
+        skalmo::fitClientAreaToScreen(*this, kDesignClient);
+    }
     // The redraw runs after the paint has finished, once per paint.
     vcl::PostMessage(FormSkalmo->Handle(), WM_ZEICHNE, 0, 1);
 }
@@ -67,6 +84,7 @@ void TFormSkalmo::FormIdle(TObject*, bool& Done) {
 
 void TFormSkalmo::auswerten() {
     KonstVar::auswerten(Canvas(), ClientRect());
+    if (Slot != m_describedSlot) describeDial();
     // The kernel's state changes slowly: one system call a second is plenty, and the idle
     // evaluation in between stays as cheap as it was.
     if (!m_uhrzustandGelesen || Sekunde != AlteSekunde) leseUhrzustand();
@@ -86,6 +104,19 @@ void TFormSkalmo::leseUhrzustand() {
 std::string_view fensterTitel(const vcl::TClockState& zustand) {
     // Unknown is no reason to alarm anybody.
     return zustand.sync == vcl::TClockSync::Unsynchronised ? "Skalmo – Systemuhr nicht synchronisiert" : "Skalmo";
+}
+
+void TFormSkalmo::describeDial() {
+    m_describedSlot = Slot;
+    // The time of the slot change only: a screen reader announces every change, and one a
+    // second would drown everything else.
+    std::string text = bakenText(Slot);
+    std::string zeit = TZZeitObj::text();
+    const auto anfang = zeit.find_first_not_of(' ');
+    const auto ende = zeit.find_last_not_of(' ');
+    text += "; ";
+    if (anfang != std::string::npos) text.append(zeit, anfang, ende - anfang + 1);
+    setAccessibleDescription(text);
 }
 
 void aufbauen() { baueSzene(); }

@@ -39,7 +39,12 @@ public:
 
 private:
     void leseUhrzustand();
+    // What a screen reader is told: the beacon on the air on each band, and the time, at each
+    // new slot.
+    void describeDial();
 
+    bool m_fittedWithFrame = false;
+    std::int16_t m_describedSlot = 0;
     bool m_uhrzustandGelesen = false;
     std::string m_titel = "Skalmo";
 };

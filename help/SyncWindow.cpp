@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace SyncWindow {
@@ -82,6 +83,16 @@ TFormSync::TFormSync() {
     OK = std::make_unique<vcl::TButton>(*this, 264, 512, 75, 25, "OK");
     OK->ModalResult = vcl::mrOk;
     OK->OnClick = [this](vcl::TObject* s) { OKClick(s); };
+    OK->setDefault(true);  // Return closes the window like OK
+    OK->setCancel(true);   // and so does Escape
+    // The painted text, for screen readers: the heading as the name, the lines as the text.
+    setAccessibleName(std::string(kUeberschrift));
+    std::string text;
+    for (const Zeile& z : kZeilen) {
+        if (!text.empty()) text += '\n';
+        text += z.text;
+    }
+    setAccessibleDescription(text);
     OnClick = [this](vcl::TObject* s) { OKClick(s); };
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnPaint = [this](vcl::TObject* s) { FormPaint(s); };

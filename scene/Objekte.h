@@ -5,6 +5,7 @@
 #include "KonstVar.h"
 #include "platform/core/Canvas.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,5 +125,19 @@ public:
     void zeichne(TCanvas& Canvas) override;
     static std::string text();  // " 09:05:07 " from Stunde, Minute, Sekunde
 };
+
+// ---- Which beacon is on the air, as words --------------------------------------------------
+// What a hand points at, named as the labels name it: for screen readers, which cannot see the
+// dial.
+struct BakeAufSendung {
+    std::string Band;        // "20 m"
+    std::string Rufzeichen;  // "JA2IGY"
+    std::string Standort;    // "Japan"; "New Zealand" from its two lines
+};
+// The beacons on the air at slot 1..18, band 20 m first. Band k is k positions behind the slot,
+// as its hand is.
+std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot);
+// "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, …, 10 m: W6WX USA"
+std::string bakenText(std::int16_t slot);
 
 }  // namespace KonstVar

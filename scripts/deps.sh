@@ -5,6 +5,7 @@ set -euo pipefail
 pakete=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-private-dev  # a test switches the offscreen platform's accessibility on
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream

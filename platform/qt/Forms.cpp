@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Application.h"
+#include "MenuKeys.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -231,7 +233,36 @@ TButton::TButton(TForm& owner, int left, int top, int width, int height, std::st
     QObject::connect(m_button.data(), &QPushButton::clicked, [this] { Click(); });
 }
 
-TButton::~TButton() { delete m_button.data(); }
+TButton::~TButton() {
+    setDefault(false);
+    setCancel(false);
+    delete m_button.data();
+}
+
+namespace {
+// Shortcuts on the button's window that click it; an empty list of keys removes them.
+void setButtonKeys(std::vector<QPointer<QObject>>& keys, QWidget* window, std::initializer_list<Qt::Key> which,
+                   const std::function<void()>& click) {
+    for (const QPointer<QObject>& k : keys) delete k.data();
+    keys.clear();
+    for (const Qt::Key key : which) {
+        auto* shortcut = new QShortcut(QKeySequence(key), window);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut, click);
+        keys.push_back(shortcut);
+    }
+}
+}  // namespace
+
+void TButton::setDefault(bool on) {
+    if (m_button) m_button->setDefault(on);
+    if (on) setButtonKeys(m_defaultKeys, m_owner.qtWindow(), {Qt::Key_Return, Qt::Key_Enter}, [this] { Click(); });
+    else setButtonKeys(m_defaultKeys, nullptr, {}, {});
+}
+
+void TButton::setCancel(bool on) {
+    if (on) setButtonKeys(m_cancelKeys, m_owner.qtWindow(), {Qt::Key_Escape}, [this] { Click(); });
+    else setButtonKeys(m_cancelKeys, nullptr, {}, {});
+}
 
 void TButton::Click() {
     if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
@@ -334,11 +365,24 @@ void TForm::setMenu(TMainMenu* menu) {
     for (const auto& item : menu->Items()) {
         TMenuItem* it = item.get();
         it->action = bar->addAction(QString::fromStdString(it->Caption));
+        if (!it->ShortCut.empty()) it->action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
         QObject::connect(it->action, &QAction::triggered, [it] { it->Click(); });
     }
+    addMenuBarKey(*m_window);
 }
 
 void TForm::setIcon(const QIcon& icon) { m_window->setWindowIcon(icon); }
+
+void TForm::setAccessibleName(const std::string& name) {
+    m_window->client()->setAccessibleName(QString::fromStdString(name));
+}
+
+void TForm::setAccessibleDescription(const std::string& description) {
+    QWidget* client = m_window->client();
+    const QString text = QString::fromStdString(description);
+    // Qt announces every description it is given, a repeated one too.
+    if (client->accessibleDescription() != text) client->setAccessibleDescription(text);
+}
 
 bool TForm::Visible() const { return m_window->isVisible(); }
 

@@ -55,6 +55,9 @@ public:
     void Click();
 
     std::string Caption;
+    // Key that clicks the item from anywhere in its window, in portable text ("Ctrl+Q", "F1");
+    // set before the menu is attached. The caption stays as it is.
+    std::string ShortCut;
     TNotifyEvent OnClick;
     QAction* action = nullptr;  // set when the menu is attached to a window
 };
@@ -76,6 +79,10 @@ public:
     ~TButton() override;
     void Click();  // sets the form's ModalResult (if nonzero), then raises OnClick
 
+    // Default: Return and Enter click the button; Cancel: Escape does; anywhere in its window.
+    void setDefault(bool on);
+    void setCancel(bool on);
+
     TModalResult ModalResult = mrNone;
     TNotifyEvent OnClick;
     QPushButton* qtButton() const { return m_button; }
@@ -83,6 +90,7 @@ public:
 private:
     TForm& m_owner;
     QPointer<QPushButton> m_button;
+    std::vector<QPointer<QObject>> m_defaultKeys, m_cancelKeys;  // shortcuts, owned by the window
 };
 
 class FormWindow;
@@ -118,6 +126,10 @@ public:
     void setBorderStyle(TFormBorderStyle s);
     void setMenu(TMainMenu* menu);
     void setIcon(const QIcon& icon);
+    // What assistive technology (screen readers) is told about the client area; a changed
+    // description is announced.
+    void setAccessibleName(const std::string& name);
+    void setAccessibleDescription(const std::string& description);
     bool Visible() const;
     void setVisible(bool v);
     void Show() { setVisible(true); }

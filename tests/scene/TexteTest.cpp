@@ -37,15 +37,15 @@ TEST_F(SceneTest, LabelsStartAtOrEndAtBX) {
     const auto& labels = canvas.ops();
     ASSERT_EQ(labels.size(), 49u);
     const std::pair<const char*, const char*> erwartet[] = {
-        {"UN, N.Y.", R"(TextOut 542 70 textwidth=80 height=18 color=$FFC0FF brush=$000000 "UN, N.Y.")"},
-        {"Venezuela", R"(TextOut 257 99 textwidth=90 height=18 color=$FFC0FF brush=$000000 "Venezuela")"},
-        {"4U1UN", R"(TextOut 447 61 textwidth=50 height=30 color=$00FF00 brush=$000000 "4U1UN")"},
-        {"YV5B", R"(TextOut 368 95 textwidth=40 height=24 color=$00FF00 brush=$000000 "YV5B")"},
+        {"UN, N.Y.", R"(TextOut 542 70 textwidth=80 height=18 color=$FFC0FF brush=none "UN, N.Y.")"},
+        {"Venezuela", R"(TextOut 257 99 textwidth=90 height=18 color=$FFC0FF brush=none "Venezuela")"},
+        {"4U1UN", R"(TextOut 447 61 textwidth=50 height=30 color=$00FF00 brush=none "4U1UN")"},
+        {"YV5B", R"(TextOut 368 95 textwidth=40 height=24 color=$00FF00 brush=none "YV5B")"},
         {"20 m: 14.100 MHz",
-         R"(TextOut 10 228 textwidth=160 height=18 color=$8080FF brush=$000000 "20 m: 14.100 MHz")"},
+         R"(TextOut 10 228 textwidth=160 height=18 color=$8080FF brush=none "20 m: 14.100 MHz")"},
         {"17 m: 18.110 MHz",
-         R"(TextOut 10 247 textwidth=160 height=18 color=$00FFFF brush=$000000 "17 m: 18.110 MHz")"},
-        {"Version 4.1", R"(TextOut 10 437 textwidth=110 height=18 color=$C0C0C0 brush=$000000 "Version 4.1")"},
+         R"(TextOut 10 247 textwidth=160 height=18 color=$00FFFF brush=none "17 m: 18.110 MHz")"},
+        {"Version 4.1", R"(TextOut 10 437 textwidth=110 height=18 color=$C0C0C0 brush=none "Version 4.1")"},
     };
     for (const auto& [text, zeile] : erwartet) EXPECT_EQ(zeileMit(labels, text), zeile);
 }
@@ -112,9 +112,9 @@ TEST_F(SceneTest, AtFactor075LabelsAndTitleStandAtTheirScaledPlaces) {
     groesse(600, 500);
     Liste->zeichneAlle(canvas);
     EXPECT_EQ(zeileMit(canvas.ops(), "Version 4.1"),
-              R"(TextOut 8 328 textwidth=110 height=14 color=$C0C0C0 brush=$000000 "Version 4.1")");
+              R"(TextOut 8 328 textwidth=110 height=14 color=$C0C0C0 brush=none "Version 4.1")");
     EXPECT_EQ(zeichne(*Titel).at(0),
-              R"(TextOut 240 0 textwidth=120 size=22 color=$00FFFF brush=$000000 "NCDXF SKALMO")");
+              R"(TextOut 240 0 textwidth=120 size=22 color=$00FFFF brush=none "NCDXF SKALMO")");
 }
 
 TEST_F(SceneTest, ATooSmallLabelStillSetsBrushAndFont) {
@@ -149,8 +149,8 @@ TEST_F(SceneTest, TheTitleIsCentredOnTheScaledDesignWidthNotOnTheWindow) {
         SCOPED_TRACE(breite);
         groesse(breite, 550);
         EXPECT_EQ(zeichne(*Titel), (std::vector<std::string>{
-            R"(TextOut 340 0 textwidth=120 size=30 color=$00FFFF brush=$000000 "NCDXF SKALMO")",
-            R"(TextOut 285 38 textwidth=230 size=18 color=$00FFFF brush=$000000 "for HAM RADIO OPERATORS")",
+            R"(TextOut 340 0 textwidth=120 size=30 color=$00FFFF brush=none "NCDXF SKALMO")",
+            R"(TextOut 285 38 textwidth=230 size=18 color=$00FFFF brush=none "for HAM RADIO OPERATORS")",
         }));
     }
 }
@@ -217,6 +217,45 @@ TEST(TZList, AnEmptyListDoesNothing) {
     liste.zeichneAlle(c);
     EXPECT_EQ(liste.Count(), 0);
     EXPECT_TRUE(c.ops().empty());
+}
+
+// ---- Clear brush --------------------------------------------------------------------------
+
+TEST_F(SceneTest, OnlyTitleAndLabelsAreDrawnWithAClearBrushAndTheBrushIsSolidAgainAfterThem) {
+    zeichneAlles(canvas, {0, 0, 800, 550});
+    const auto& ops = canvas.operations();
+    ASSERT_EQ(ops.size(), 1u + 51 + 22 + 20 + 3);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].is(vcl::TraceKind::MoveTo) || ops[i].is(vcl::TraceKind::LineTo)) continue;
+        SCOPED_TRACE(vcl::formatTrace(ops[i]));
+        const bool titelOderLabel = i >= 1 && i <= 51;
+        EXPECT_EQ(ops[i].brush.Style, titelOderLabel ? vcl::TBrushStyle::bsClear : vcl::TBrushStyle::bsSolid);
+    }
+    EXPECT_EQ(canvas.Brush.Style, vcl::TBrushStyle::bsSolid);
+}
+
+// ---- Beacons on the air -------------------------------------------------------------------
+
+TEST(BakenAufSendung, EachBandNamesTheCallSignAndLocationItsHandPointsAt) {
+    struct Fall { std::int16_t slot; const char* text; };
+    const Fall faelle[] = {
+        // slot 1: as the picture in the README shows at 12:00:05
+        {1, "20 m: 4U1UN UN, N.Y., 17 m: YV5B Venezuela, 15 m: OA4B Peru, 12 m: LU4AA Argentina, "
+            "10 m: CS3B Madeira"},
+        // "New Zealand" from its two label lines
+        {7, "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH60 Hawaii, "
+            "10 m: W6WX USA"},
+        {18, "20 m: YV5B Venezuela, 17 m: OA4B Peru, 15 m: LU4AA Argentina, 12 m: CS3B Madeira, "
+             "10 m: OH2B Finnland"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.slot);
+        EXPECT_EQ(KonstVar::bakenText(f.slot), f.text);
+    }
+    const auto baken = KonstVar::bakenAufSendung(7);
+    EXPECT_EQ(baken[2].Band, "15 m");
+    EXPECT_EQ(baken[2].Rufzeichen, "ZL6B");
+    EXPECT_EQ(baken[2].Standort, "New Zealand");
 }
 
 // ---- Builders -----------------------------------------------------------------------------
