@@ -1,0 +1,44 @@
+// The program's session with the window system, set up before the QApplication exists: which
+// display to use, the settings that keep a raster window lean on Wayland, and one clear line
+// instead of Qt's messages when the display or Qt's platform plugin for it is missing.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vcl {
+
+// Call once, first thing, before the QApplication is created. Without any display (no
+// DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it prints one line and exits with status 1.
+// Installs the message handler below.
+void prepareSession(const char* programName);
+
+// The Debian package (Debian 12) holding Qt's platform plugin of that name; empty when none does.
+std::string_view debianPackageForPlatform(std::string_view platform);
+
+// Reads Qt's messages while the platform starts and, when Qt gives up, says in one line what
+// is wrong. Kept apart from the process so tests can feed it Qt's real texts.
+class StartupDiagnosis {
+public:
+    // True when the message was taken in: a start-up failure that the final line will name,
+    // or noise of our own settings; it is then not printed.
+    bool note(QtMsgType type, const QString& category, const QString& text);
+
+    // The line (without program name and newline) for Qt's final fatal message.
+    std::string lineFor(const QString& fatalText) const;
+
+    // Set when prepareSession chose the Wayland client buffer integration: Qt's complaint that
+    // it cannot load it is expected then.
+    void expectNoClientBufferIntegration() { m_ohneGl = true; }
+
+private:
+    std::vector<std::string> m_fehlendePlugins;  // platforms whose plugin was not found
+    std::vector<std::string> m_displays;         // "display :1", "Wayland display wayland-0"
+    bool m_ohneGl = false;
+};
+
+}  // namespace vcl
