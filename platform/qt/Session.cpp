@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QMessageLogContext>
-#include <QRegularExpression>
 
 #include <array>
 #include <cstdio>
@@ -30,9 +29,10 @@ inline constexpr std::array<PluginRow, 8> kPluginPakete{{
     { "vnc",           "qt6-qpa-plugins" },
 }};
 
-// Qt's own texts (Qt 6.4) that the diagnosis recognises.
-const QRegularExpression kPluginFehlt(QStringLiteral("^Could not find the Qt platform plugin \"([^\"]*)\""));
-const QRegularExpression kXDisplayFehlt(QStringLiteral("^could not connect to display ?(.*)$"));
+// Qt's own texts (Qt 6.4) that the diagnosis recognises. Plain prefixes, no regular
+// expressions: PCRE2's JIT code upsets valgrind, and every warning passes through here.
+const QLatin1String kPluginFehlt("Could not find the Qt platform plugin \"");
+const QLatin1String kXDisplayFehlt("could not connect to display");
 const QLatin1String kWaylandDisplayFehlt("Failed to create wl_display");
 const QLatin1String kKeinClientPuffer("Failed to load client buffer integration");
 const QLatin1String kClientPufferListe("Available client buffer integrations");
@@ -88,12 +88,12 @@ std::string_view debianPackageForPlatform(std::string_view platform) {
 
 bool StartupDiagnosis::note(QtMsgType type, const QString&, const QString& text) {
     if (type == QtDebugMsg || type == QtInfoMsg) return false;
-    if (const auto m = kPluginFehlt.match(text); m.hasMatch()) {
-        m_fehlendePlugins.push_back(platformOhneOptionen(m.captured(1)));
+    if (text.startsWith(kPluginFehlt)) {
+        m_fehlendePlugins.push_back(platformOhneOptionen(text.mid(kPluginFehlt.size()).section(QLatin1Char('"'), 0, 0)));
         return true;
     }
-    if (const auto m = kXDisplayFehlt.match(text); m.hasMatch()) {
-        const QString name = m.captured(1).trimmed();
+    if (text.startsWith(kXDisplayFehlt)) {
+        const QString name = text.mid(kXDisplayFehlt.size()).trimmed();
         // Empty when DISPLAY is not set and Qt tried X11 only as its fallback after Wayland.
         m_displays.push_back(name.isEmpty() ? std::string() : "display " + name.toStdString());
         return true;
