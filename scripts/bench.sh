@@ -103,6 +103,16 @@ nebeneinander() {
     starte_xvfb
     lauf bare-qt-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb \
         ./build-bench/bench/skalmo-bare-clock
+    # For comparison only: Qt's floor on Wayland (with the settings the clock makes for
+    # itself), and both clocks on X11 without the shared-memory image (no round trip per frame).
+    lauf bare-qt-wayland "${ohne_display[@]}" XDG_RUNTIME_DIR="$laufzeit" WAYLAND_DISPLAY=skalmo-bench \
+        QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 \
+        ./build-bench/bench/skalmo-bare-clock
+    starte_xvfb
+    lauf skalmo-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$skalmo"
+    starte_xvfb
+    lauf bare-qt-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 \
+        ./build-bench/bench/skalmo-bare-clock
     starte_xvfb
     lauf xclock-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" xclock -update 1
 
@@ -122,8 +132,8 @@ nebeneinander() {
     } | awk -v s="$sekunden" '
         { name[NR] = $1; cpu[$1] = ($5 - $2) / (s * 1e7); weck[$1] = ($6 - $3) / s; rss[$1] = $7 / 1024 }
         END {
-            printf "%-18s %12s %12s %10s\n", "program", "CPU % core", "wake-ups/s", "RSS MB"
-            for (i = 1; i <= NR; i++) printf "%-18s %12.3f %12.2f %10.1f\n", name[i], cpu[name[i]], weck[name[i]], rss[name[i]]
+            printf "%-20s %12s %12s %10s\n", "program", "CPU % core", "wake-ups/s", "RSS MB"
+            for (i = 1; i <= NR; i++) printf "%-20s %12.3f %12.2f %10.1f\n", name[i], cpu[name[i]], weck[name[i]], rss[name[i]]
             print ""
             printf "%-46s %8s %10s\n", "figure", "value", "target"
             printf "%-46s %8.2f %10s\n", "CPU skalmo X11 / bare Qt clock X11", cpu["skalmo-x11"] / cpu["bare-qt-x11"], "<= 1.15"
