@@ -34,8 +34,6 @@ inline constexpr std::array<PluginRow, 8> kPluginPakete{{
 const QLatin1String kPluginFehlt("Could not find the Qt platform plugin \"");
 const QLatin1String kXDisplayFehlt("could not connect to display");
 const QLatin1String kWaylandDisplayFehlt("Failed to create wl_display");
-const QLatin1String kKeinClientPuffer("Failed to load client buffer integration");
-const QLatin1String kClientPufferListe("Available client buffer integrations");
 
 bool leer(const char* v) { return !v || !*v; }
 
@@ -46,20 +44,14 @@ std::string waylandDisplayName() {
     return leer(name) ? std::string("wayland-0") : std::string(name);
 }
 
-// Settings that keep a raster window lean on Wayland; each only where the user set nothing.
-// The clock never draws with OpenGL, yet Qt loads its EGL client buffer integration up front,
-// and with it Mesa and LLVM: some 55 MB resident. Without an integration Qt draws into shared
-// memory buffers, as it does anyway for a raster window, decorations included.
-// The frame callback timeout (100 ms) exists to notice a compositor that stopped sending
-// frame callbacks; for a window that commits once a second it only adds a wake-up each time.
-bool waehleSchlankesWayland() {
-    bool ohneGl = false;
-    if (!qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
-        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
-        ohneGl = true;
-    }
+// The frame callback timeout (100 ms) exists to notice a compositor that stopped sending frame
+// callbacks; for a window that commits once a second it only adds a timer and a wake-up to
+// each second. Left alone where the user set it.
+// Not set, though it would save some 55 MB: QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none keeps
+// Qt from loading EGL, Mesa and LLVM, but Qt 6.4 draws client-side decorations only when a
+// client buffer integration is loaded, and a window without a title bar cannot be moved.
+void waehleSchlankesWayland() {
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")) qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
-    return ohneGl;
 }
 
 StartupDiagnosis g_diagnose;
@@ -102,7 +94,7 @@ bool StartupDiagnosis::note(QtMsgType type, const QString&, const QString& text)
         m_displays.push_back("Wayland display " + waylandDisplayName());
         return true;
     }
-    return m_ohneGl && (text.startsWith(kKeinClientPuffer) || text.startsWith(kClientPufferListe));
+    return false;
 }
 
 std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
@@ -135,7 +127,7 @@ void prepareSession(const char* programName) {
         std::exit(1);
     }
     // Harmless where Wayland is not used: only its platform plugin reads these.
-    if (waehleSchlankesWayland()) g_diagnose.expectNoClientBufferIntegration();
+    waehleSchlankesWayland();
     qInstallMessageHandler(meldung);
 }
 

@@ -1,6 +1,6 @@
-// The program's session with the window system, set up before the QApplication exists: which
-// display to use, the settings that keep a raster window lean on Wayland, and one clear line
-// instead of Qt's messages when the display or Qt's platform plugin for it is missing.
+// The program's session with the window system, set up before the QApplication exists: the
+// check that there is a display at all, a setting that spares wake-ups on Wayland, and one
+// clear line instead of Qt's messages when the display or the platform plugin is missing.
 #pragma once
 
 #include <QString>
@@ -14,7 +14,7 @@ namespace vcl {
 
 // Call once, first thing, before the QApplication is created. Without any display (no
 // DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it prints one line and exits with status 1.
-// Installs the message handler below.
+// Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and installs the message handler.
 void prepareSession(const char* programName);
 
 // The Debian package (Debian 12) holding Qt's platform plugin of that name; empty when none does.
@@ -24,21 +24,16 @@ std::string_view debianPackageForPlatform(std::string_view platform);
 // is wrong. Kept apart from the process so tests can feed it Qt's real texts.
 class StartupDiagnosis {
 public:
-    // True when the message was taken in: a start-up failure that the final line will name,
-    // or noise of our own settings; it is then not printed.
+    // True when the message was taken in, a start-up failure that the final line will name;
+    // it is then not printed.
     bool note(QtMsgType type, const QString& category, const QString& text);
 
     // The line (without program name and newline) for Qt's final fatal message.
     std::string lineFor(const QString& fatalText) const;
 
-    // Set when prepareSession chose the Wayland client buffer integration: Qt's complaint that
-    // it cannot load it is expected then.
-    void expectNoClientBufferIntegration() { m_ohneGl = true; }
-
 private:
     std::vector<std::string> m_fehlendePlugins;  // platforms whose plugin was not found
     std::vector<std::string> m_displays;         // "display :1", "Wayland display wayland-0"
-    bool m_ohneGl = false;
 };
 
 }  // namespace vcl

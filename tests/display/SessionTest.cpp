@@ -67,12 +67,9 @@ TEST(StartupDiagnosis, NamesTheDisplayOrThePackageInOneLine) {
 TEST(StartupDiagnosis, SwallowsOnlyWhatItSumsUp) {
     vcl::StartupDiagnosis diagnose;
     EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, QStringLiteral("could not connect to display :1")));
+    EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, QStringLiteral("Failed to create wl_display (Connection refused)")));
     EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, QStringLiteral("QFont::setPixelSize: Pixel size <= 0 (0)")));
-    // Qt's complaint about the client buffer integration is noise only when we chose none.
-    const QString puffer = QStringLiteral("Failed to load client buffer integration: \"none\"\n");
-    EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, puffer));
-    diagnose.expectNoClientBufferIntegration();
-    EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, puffer));
+    EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, QStringLiteral("Failed to load client buffer integration: \"x\"\n")));
 }
 
 TEST(StartupDiagnosis, PackageOfEachPlatformPluginOnDebian) {
