@@ -106,7 +106,7 @@ nebeneinander() {
     # For comparison only: Qt's floor on Wayland (with the settings the clock makes for
     # itself), and both clocks on X11 without the shared-memory image (no round trip per frame).
     lauf bare-qt-wayland "${ohne_display[@]}" XDG_RUNTIME_DIR="$laufzeit" WAYLAND_DISPLAY=skalmo-bench \
-        QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 \
+        QT_QPA_PLATFORM=wayland QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 \
         ./build-bench/bench/skalmo-bare-clock
     starte_xvfb
     lauf skalmo-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$skalmo"
