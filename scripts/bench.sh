@@ -1,30 +1,157 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks (Release, in build-bench) and runs them: the
-# drawing costs (medians of 10 repetitions) and the real clock in its event loop with the system
-# clock (60 s unless --seconds N). Ends with one table of every figure against its target.
-# Figures depend on the machine: run it on an otherwise idle one.
+# drawing costs (medians of 10 repetitions), the real clock in its event loop with the system
+# clock, and the real program side by side on X11 (Xvfb), on Wayland (headless weston) and
+# offscreen with a bare Qt clock and xclock (60 s unless --seconds N). Ends with one table of
+# every figure against its target. Figures depend on the machine: run it on an otherwise idle
+# one.
+#
+#   bash scripts/bench.sh [--seconds N] [--side-by-side]    (--side-by-side: only that part)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sekunden=60
-if [ "${1:-}" = "--seconds" ] && [ -n "${2:-}" ]; then sekunden="$2"; fi
+nur_nebeneinander=0
+while (($#)); do
+    case "$1" in
+        --seconds) sekunden="${2:?--seconds needs a number}"; shift 2 ;;
+        --side-by-side) nur_nebeneinander=1; shift ;;
+        *) echo "usage: bash scripts/bench.sh [--seconds N] [--side-by-side]" >&2; exit 2 ;;
+    esac
+done
 
 bash scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSKALMO_BUILD_TESTS=OFF -DSKALMO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target skalmo-bench skalmo-bench-live -j "$(nproc)"
+cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock -j "$(nproc)"
 
 protokoll="$(mktemp -d)"
-trap 'rm -rf "$protokoll"' EXIT
+pids=()
+aufraeumen() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$protokoll"
+}
+trap aufraeumen EXIT
 
-echo "== drawing costs (skalmo-bench)"
-./build-bench/bench/skalmo-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
-    | tee "$protokoll/zeichnen.txt"
-echo
-echo "== the running clock, ${sekunden} s (skalmo-bench-live)"
-./build-bench/bench/skalmo-bench-live --seconds "$sekunden" | tee "$protokoll/live.txt"
+if ((!nur_nebeneinander)); then
+    echo "== drawing costs (skalmo-bench)"
+    ./build-bench/bench/skalmo-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+        | tee "$protokoll/zeichnen.txt"
+    echo
+    echo "== the running clock, ${sekunden} s (skalmo-bench-live)"
+    ./build-bench/bench/skalmo-bench-live --seconds "$sekunden" | tee "$protokoll/live.txt"
+fi
 
-# Each program ends with its table under a "figure" header: print one header, then both bodies.
-echo
-echo "== all figures"
-sed -n '/^figure /,$p' "$protokoll/zeichnen.txt"
-sed -n '/^figure /,$p' "$protokoll/live.txt" | tail -n +2
+# ---- Side by side on the window systems ---------------------------------------------------
+# Every program runs at the same time over the same seconds, each X11 client on an Xvfb of its
+# own (so no window covers another). Figures are taken from outside, over all threads:
+# CPU from /proc/PID/task/*/schedstat, wake-ups from their voluntary context switches,
+# memory from VmRSS.
+
+# Starts an Xvfb on a free display; sets xvfb_display to its name.
+starte_xvfb() {
+    local fifo="$protokoll/xvfb.fifo"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    pids+=($!)
+    local nummer
+    read -r nummer <"$fifo"
+    rm -f "$fifo"
+    xvfb_display=":$nummer"
+}
+
+# CPU nanoseconds, voluntary context switches (both summed over the threads) and VmRSS in kB.
+messe() {
+    local pid="$1" ns=0 cs=0 t v
+    for t in /proc/"$pid"/task/*; do
+        read -r v _ <"$t/schedstat" 2>/dev/null || continue
+        ns=$((ns + v))
+        v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)
+        cs=$((cs + ${v:-0}))
+    done
+    echo "$ns $cs $(awk '/^VmRSS/ {print $2}' /proc/"$pid"/status)"
+}
+
+nebeneinander() {
+    command -v Xvfb >/dev/null && command -v weston >/dev/null && command -v xclock >/dev/null || {
+        echo "side by side: Xvfb, weston or xclock missing (scripts/deps.sh installs them)" >&2
+        return 1
+    }
+    local laufzeit="$protokoll/xdg"
+    mkdir -m 700 "$laufzeit"
+    XDG_RUNTIME_DIR="$laufzeit" weston --backend=headless-backend.so --socket=skalmo-bench \
+        --idle-time=0 >"$protokoll/weston.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do [ -S "$laufzeit/skalmo-bench" ] && break; sleep 0.1; done
+
+    local namen=() prozesse=()
+    lauf() {  # NAME COMMAND...: starts one program and remembers it
+        local name="$1"
+        shift
+        "$@" >"$protokoll/$name.log" 2>&1 &
+        pids+=($!)
+        namen+=("$name")
+        prozesse+=($!)
+    }
+    local skalmo=./build-bench/app/skalmo
+    local ohne_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    starte_xvfb
+    lauf skalmo-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb "$skalmo"
+    lauf skalmo-wayland "${ohne_display[@]}" XDG_RUNTIME_DIR="$laufzeit" WAYLAND_DISPLAY=skalmo-bench \
+        QT_QPA_PLATFORM=wayland "$skalmo"
+    lauf skalmo-offscreen "${ohne_display[@]}" QT_QPA_PLATFORM=offscreen "$skalmo"
+    starte_xvfb
+    lauf bare-qt-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb \
+        ./build-bench/bench/skalmo-bare-clock
+    # For comparison only: Qt's floor on Wayland (with the settings the clock makes for
+    # itself), and both clocks on X11 without the shared-memory image (no round trip per frame).
+    lauf bare-qt-wayland "${ohne_display[@]}" XDG_RUNTIME_DIR="$laufzeit" WAYLAND_DISPLAY=skalmo-bench \
+        QT_QPA_PLATFORM=wayland QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 \
+        ./build-bench/bench/skalmo-bare-clock
+    starte_xvfb
+    lauf skalmo-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$skalmo"
+    starte_xvfb
+    lauf bare-qt-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 \
+        ./build-bench/bench/skalmo-bare-clock
+    starte_xvfb
+    lauf xclock-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" xclock -update 1
+
+    # Start-up is over after a few seconds; the figures cover the time after that.
+    sleep 5
+    local i vorher=()
+    for i in "${!prozesse[@]}"; do
+        kill -0 "${prozesse[$i]}" 2>/dev/null || { echo "${namen[$i]} did not start:"; cat "$protokoll/${namen[$i]}.log"; return 1; }
+        vorher[$i]="$(messe "${prozesse[$i]}")"
+    done
+    echo "== side by side, ${sekunden} s"
+    sleep "$sekunden"
+    {
+        for i in "${!prozesse[@]}"; do
+            echo "${namen[$i]} ${vorher[$i]} $(messe "${prozesse[$i]}")"
+        done
+    } | awk -v s="$sekunden" '
+        { name[NR] = $1; cpu[$1] = ($5 - $2) / (s * 1e7); weck[$1] = ($6 - $3) / s; rss[$1] = $7 / 1024 }
+        END {
+            printf "%-20s %12s %12s %10s\n", "program", "CPU % core", "wake-ups/s", "RSS MB"
+            for (i = 1; i <= NR; i++) printf "%-20s %12.3f %12.2f %10.1f\n", name[i], cpu[name[i]], weck[name[i]], rss[name[i]]
+            print ""
+            printf "%-46s %8s %10s\n", "figure", "value", "target"
+            printf "%-46s %8.2f %10s\n", "CPU skalmo X11 / bare Qt clock X11", cpu["skalmo-x11"] / cpu["bare-qt-x11"], "<= 1.15"
+            printf "%-46s %8.2f %10s\n", "CPU skalmo Wayland / skalmo X11", cpu["skalmo-wayland"] / cpu["skalmo-x11"], "<= 1.5"
+            printf "%-46s %8.2f %10s\n", "wake-ups/s skalmo Wayland", weck["skalmo-wayland"], "<= 4"
+            printf "%-46s %8.1f %10s\n", "RSS MB skalmo Wayland", rss["skalmo-wayland"], "<= 45"
+            printf "%-46s %8.1f %10s\n", "RSS MB skalmo X11", rss["skalmo-x11"], "<= 36"
+            printf "%-46s %8.1f %10s\n", "RSS MB skalmo offscreen", rss["skalmo-offscreen"], "<= 32"
+        }' | tee "$protokoll/nebeneinander.txt"
+}
+
+if ((!nur_nebeneinander)); then echo; fi
+nebeneinander
+
+if ((!nur_nebeneinander)); then
+    # Each program ends with its table under a "figure" header: print one header, then both bodies.
+    echo
+    echo "== all figures"
+    sed -n '/^figure /,$p' "$protokoll/zeichnen.txt"
+    sed -n '/^figure /,$p' "$protokoll/live.txt" | tail -n +2
+fi

@@ -1,0 +1,22 @@
+# Settings of the Debian package (cpack -G DEB). The top level includes this file right before
+# include(CPack), so the settings are seen where CPack reads them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME skalmo)
+set(CPACK_PACKAGE_VENDOR "Skalmo developers")
+set(CPACK_PACKAGE_CONTACT "Skalmo developers <skalmo@example.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop clock showing the NCDXF beacon on the air on each band")
+# Wrapped by hand: the Debian control file keeps the lines as given.
+set(CPACK_PACKAGE_DESCRIPTION "Skalmo shows, second by second, which station of the NCDXF/IARU beacon
+network transmits on each of the five beacon bands from 20 m to 10 m: one
+analog dial with the 18 beacons around it and one coloured hand per band.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Skalmo developers <skalmo@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Library dependencies from dpkg-shlibdeps. Added by hand: the face that stands in for Courier,
+# and Qt's platform plugins, which the Qt libraries only recommend (qt6-wayland for Wayland).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-wayland")

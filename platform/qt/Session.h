@@ -1,0 +1,39 @@
+// The program's session with the window system, set up before the QApplication exists: the
+// check that there is a display at all, a setting that spares wake-ups on Wayland, and one
+// clear line instead of Qt's messages when the display or the platform plugin is missing.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vcl {
+
+// Call once, first thing, before the QApplication is created. Without any display (no
+// DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it prints one line and exits with status 1.
+// Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and installs the message handler.
+void prepareSession(const char* programName);
+
+// The Debian package (Debian 12) holding Qt's platform plugin of that name; empty when none does.
+std::string_view debianPackageForPlatform(std::string_view platform);
+
+// Reads Qt's messages while the platform starts and, when Qt gives up, says in one line what
+// is wrong. Kept apart from the process so tests can feed it Qt's real texts.
+class StartupDiagnosis {
+public:
+    // True when the message was taken in, a start-up failure that the final line will name;
+    // it is then not printed.
+    bool note(QtMsgType type, const QString& category, const QString& text);
+
+    // The line (without program name and newline) for Qt's final fatal message.
+    std::string lineFor(const QString& fatalText) const;
+
+private:
+    std::vector<std::string> m_fehlendePlugins;  // platforms whose plugin was not found
+    std::vector<std::string> m_displays;         // "display :1", "Wayland display wayland-0"
+};
+
+}  // namespace vcl

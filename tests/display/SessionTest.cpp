@@ -1,0 +1,91 @@
+// The one line the program prints when Qt cannot start on a display, from Qt's real messages.
+#include "platform/qt/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Qt's last word when no platform could start (Qt 6.4).
+const QString kQtGibtAuf = QStringLiteral(
+    "This application failed to start because no Qt platform plugin could be initialized. "
+    "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: xcb, wayland.\n");
+
+struct Fall {
+    const char* name;
+    std::vector<const char*> warnungen;  // what Qt says before it gives up, in order
+    const char* zeile;                   // what the user reads instead
+};
+
+const Fall kFaelle[] = {
+    { "x11 display missing",
+      { "could not connect to display :55" },
+      "cannot open display :55" },
+    { "wayland compositor missing",
+      { "Failed to create wl_display (No such file or directory)" },
+      "cannot open Wayland display wayland-test-none" },
+    { "wayland then x11 fallback without DISPLAY",
+      { "Failed to create wl_display (Connection refused)", "could not connect to display " },
+      "cannot open Wayland display wayland-test-none" },
+    { "both displays missing",
+      { "Failed to create wl_display (No such file or directory)", "could not connect to display :55" },
+      "cannot open Wayland display wayland-test-none nor display :55" },
+    { "wayland plugin missing",
+      { "Could not find the Qt platform plugin \"wayland\" in \"\"" },
+      "Qt's platform plugin \"wayland\" is missing; install the Debian package qt6-wayland" },
+    { "xcb plugin missing, with options",
+      { "Could not find the Qt platform plugin \"xcb:dpi=96\" in \"/nowhere\"" },
+      "Qt's platform plugin \"xcb\" is missing; install the Debian package libqt6gui6" },
+    { "missing plugin wins over a display",
+      { "could not connect to display :55", "Could not find the Qt platform plugin \"wayland\" in \"\"" },
+      "Qt's platform plugin \"wayland\" is missing; install the Debian package qt6-wayland" },
+    { "unknown platform",
+      { "Could not find the Qt platform plugin \"foo\" in \"\"" },
+      "Qt has no platform plugin \"foo\" (QT_QPA_PLATFORM)" },
+    { "nothing recognised: Qt's first line",
+      { "some other warning" },
+      "This application failed to start because no Qt platform plugin could be initialized. "
+      "Reinstalling the application may fix this problem." },
+};
+
+TEST(StartupDiagnosis, NamesTheDisplayOrThePackageInOneLine) {
+    setenv("WAYLAND_DISPLAY", "wayland-test-none", 1);
+    for (const Fall& fall : kFaelle) {
+        SCOPED_TRACE(fall.name);
+        vcl::StartupDiagnosis diagnose;
+        for (const char* w : fall.warnungen) diagnose.note(QtWarningMsg, QStringLiteral("qt.qpa"), QString::fromUtf8(w));
+        const std::string zeile = diagnose.lineFor(kQtGibtAuf);
+        EXPECT_EQ(zeile, fall.zeile);
+        EXPECT_EQ(zeile.find('\n'), std::string::npos);
+    }
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+TEST(StartupDiagnosis, SwallowsOnlyWhatItSumsUp) {
+    vcl::StartupDiagnosis diagnose;
+    EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, QStringLiteral("could not connect to display :1")));
+    EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, QStringLiteral("Failed to create wl_display (Connection refused)")));
+    EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, QStringLiteral("QFont::setPixelSize: Pixel size <= 0 (0)")));
+    EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, QStringLiteral("Failed to load client buffer integration: \"x\"\n")));
+}
+
+TEST(StartupDiagnosis, PackageOfEachPlatformPluginOnDebian) {
+    struct Zeile {
+        const char* platform;
+        const char* paket;
+    };
+    const Zeile zeilen[] = {
+        { "wayland", "qt6-wayland" }, { "wayland-egl", "qt6-wayland" }, { "xcb", "libqt6gui6" },
+        { "offscreen", "libqt6gui6" }, { "eglfs", "libqt6opengl6" }, { "vnc", "qt6-qpa-plugins" },
+        { "foo", "" },
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.platform);
+        EXPECT_EQ(vcl::debianPackageForPlatform(z.platform), z.paket);
+    }
+}
+
+}  // namespace
