@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Session.h"
 #include "WakeUp.h"
 #include "platform/core/RunTime.h"
 
@@ -15,19 +16,6 @@ namespace vcl {
 TApplication Application;
 
 namespace {
-
-void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg) {
-        // Qt would abort; one clear line and a plain exit serve the user better.
-        std::fprintf(stderr, "skalmo: %s\n", qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-bool unset(const char* v) { return !v || !*v; }
 
 #ifdef SKALMO_WAKEUP_FALLBACK
 constexpr bool kWakeUpFallback = true;
@@ -51,11 +39,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
     if (m_app) return;
-    if (!displayChosen && unset(std::getenv("QT_QPA_PLATFORM")) && unset(std::getenv("DISPLAY")) && unset(std::getenv("WAYLAND_DISPLAY"))) {
-        std::fprintf(stderr, "skalmo: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
-        std::exit(1);
-    }
-    qInstallMessageHandler(qtMessage);
+    prepareSession("skalmo", displayChosen);
     m_app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -74,7 +74,7 @@ ImageCanvas::~ImageCanvas() { m_painter.reset(); }
 
 void ImageCanvas::newImage(QSize logical, qreal devicePixelRatio, QColor fill) {
     m_painter.reset();
-    m_changed = QRect();
+    m_changed = QRegion();
     m_logical = logical;
     if (logical.isEmpty()) {
         m_image = QImage();
@@ -94,10 +94,11 @@ const QImage& ImageCanvas::image() {
 }
 
 void ImageCanvas::changed(const QRect& r) {
-    if (m_changed.contains(r)) return;  // e.g. everything after the full redraw's fill
-    // The bounding rectangle, not the single pieces: whatever it covers was reported as a whole.
-    m_changed |= r;
-    if (onChanged) onChanged(m_changed);
+    if (QRegion(r).subtracted(m_changed).isEmpty()) return;  // e.g. all after the full redraw's fill
+    // Each piece on its own: the hub and the time readout, drawn every second, lie apart, and
+    // their bounding rectangle would repaint and send everything between them too.
+    m_changed += r;
+    if (onChanged) onChanged(r);
 }
 
 // How far an outline reaches beyond the points it joins: half the pen, round caps, plus the

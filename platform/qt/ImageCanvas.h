@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <memory>
 #include <string>
@@ -38,15 +39,15 @@ public:
     // the readouts themselves.
     const QImage& view() const { return m_image; }
     // The window has shown everything drawn so far.
-    void shown() { m_changed = QRect(); }
+    void shown() { m_changed = QRegion(); }
     QSize logicalSize() const { return m_logical; }
 
     // The QFont that a TFont stands for on this canvas (cached by height/size).
     QFont qtFont(const TFont& f);
 
-    // Called with the logical rectangle that the drawing since the image was last shown may have
-    // changed, whenever it grows, so the window repaints only that: a new second then copies the
-    // readouts and the hub to the screen, not the whole image.
+    // Called with each logical rectangle that drawing since the image was last shown may have
+    // changed and that was not reported yet, so the window repaints only those: a new second then
+    // copies the readouts and the hub to the screen, not the whole image.
     std::function<void(const QRect&)> onChanged;
 
 protected:
@@ -68,7 +69,7 @@ private:
     QSize m_logical;
     qreal m_dpi;
     std::unique_ptr<QPainter> m_painter;
-    QRect m_changed;  // changed since the image was last shown
+    QRegion m_changed;  // changed since the image was last shown
 
     // Last resolved font; the scene switches between very few fonts.
     struct FontKey {

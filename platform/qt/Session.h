@@ -13,9 +13,10 @@
 namespace vcl {
 
 // Call once, first thing, before the QApplication is created. Without any display (no
-// DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it prints one line and exits with status 1.
-// Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and installs the message handler.
-void prepareSession(const char* programName);
+// DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, none chosen on the command line) it prints
+// one line and exits with status 1. Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and
+// installs the message handler.
+void prepareSession(const char* programName, bool displayChosen = false);
 
 // The Debian package (Debian 12) holding Qt's platform plugin of that name; empty when none does.
 std::string_view debianPackageForPlatform(std::string_view platform);
@@ -32,7 +33,7 @@ public:
     std::string lineFor(const QString& fatalText) const;
 
 private:
-    std::vector<std::string> m_fehlendePlugins;  // platforms whose plugin was not found
+    std::vector<std::string> m_missingPlugins;  // platforms whose plugin was not found
     std::vector<std::string> m_displays;         // "display :1", "Wayland display wayland-0"
 };
 

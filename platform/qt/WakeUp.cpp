@@ -70,10 +70,16 @@ void SecondWakeUp::arm(std::int64_t shownSecond) {
 }
 
 bool SecondWakeUp::armTimerFd(std::int64_t second) {
+    // Set already for that second (the loop goes idle several times a second): one system call
+    // less each time.
+    if (m_armedFdSecond == second) return true;
     itimerspec when{};
     when.it_value.tv_sec = static_cast<time_t>(second);
     // A time already past expires at once; a setting of the clock cancels it, which wakes too.
-    if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0) return true;
+    if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0) {
+        m_armedFdSecond = second;
+        return true;
+    }
     fallBack("timerfd_settime");
     return false;
 }
@@ -90,6 +96,7 @@ void SecondWakeUp::disarm() {
     if (!m_armed) return;
     m_armed = false;
     m_timer->stop();
+    m_armedFdSecond = -1;
     if (m_fd >= 0) {
         itimerspec off{};
         if (timerfd_settime(m_fd, 0, &off, nullptr) != 0) fallBack("timerfd_settime");
@@ -98,6 +105,7 @@ void SecondWakeUp::disarm() {
 
 void SecondWakeUp::woken() {
     m_armed = false;
+    m_armedFdSecond = -1;  // expired or cancelled by a setting of the clock
     if (m_onWake) m_onWake();
 }
 

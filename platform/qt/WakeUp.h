@@ -46,6 +46,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_timer;
     bool m_armed = false;
+    std::int64_t m_armedFdSecond = -1;  // what the timer descriptor is set for, -1: nothing
 };
 
 }  // namespace vcl

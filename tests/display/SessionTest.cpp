@@ -10,17 +10,17 @@
 namespace {
 
 // Qt's last word when no platform could start (Qt 6.4).
-const QString kQtGibtAuf = QStringLiteral(
+const QString kQtGivesUp = QStringLiteral(
     "This application failed to start because no Qt platform plugin could be initialized. "
     "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: xcb, wayland.\n");
 
-struct Fall {
+struct Row {
     const char* name;
-    std::vector<const char*> warnungen;  // what Qt says before it gives up, in order
-    const char* zeile;                   // what the user reads instead
+    std::vector<const char*> warnings;  // what Qt says before it gives up, in order
+    const char* line;                   // what the user reads instead
 };
 
-const Fall kFaelle[] = {
+const Row kFaelle[] = {
     { "x11 display missing",
       { "could not connect to display :55" },
       "cannot open display :55" },
@@ -53,29 +53,29 @@ const Fall kFaelle[] = {
 
 TEST(StartupDiagnosis, NamesTheDisplayOrThePackageInOneLine) {
     setenv("WAYLAND_DISPLAY", "wayland-test-none", 1);
-    for (const Fall& fall : kFaelle) {
-        SCOPED_TRACE(fall.name);
-        vcl::StartupDiagnosis diagnose;
-        for (const char* w : fall.warnungen) diagnose.note(QtWarningMsg, QStringLiteral("qt.qpa"), QString::fromUtf8(w));
-        const std::string zeile = diagnose.lineFor(kQtGibtAuf);
-        EXPECT_EQ(zeile, fall.zeile);
-        EXPECT_EQ(zeile.find('\n'), std::string::npos);
+    for (const Row& row : kFaelle) {
+        SCOPED_TRACE(row.name);
+        vcl::StartupDiagnosis diagnosis;
+        for (const char* w : row.warnings) diagnosis.note(QtWarningMsg, QStringLiteral("qt.qpa"), QString::fromUtf8(w));
+        const std::string line = diagnosis.lineFor(kQtGivesUp);
+        EXPECT_EQ(line, row.line);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
     }
     unsetenv("WAYLAND_DISPLAY");
 }
 
 TEST(StartupDiagnosis, SwallowsOnlyWhatItSumsUp) {
-    vcl::StartupDiagnosis diagnose;
-    EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, QStringLiteral("could not connect to display :1")));
-    EXPECT_TRUE(diagnose.note(QtWarningMsg, {}, QStringLiteral("Failed to create wl_display (Connection refused)")));
-    EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, QStringLiteral("QFont::setPixelSize: Pixel size <= 0 (0)")));
-    EXPECT_FALSE(diagnose.note(QtWarningMsg, {}, QStringLiteral("Failed to load client buffer integration: \"x\"\n")));
+    vcl::StartupDiagnosis diagnosis;
+    EXPECT_TRUE(diagnosis.note(QtWarningMsg, {}, QStringLiteral("could not connect to display :1")));
+    EXPECT_TRUE(diagnosis.note(QtWarningMsg, {}, QStringLiteral("Failed to create wl_display (Connection refused)")));
+    EXPECT_FALSE(diagnosis.note(QtWarningMsg, {}, QStringLiteral("QFont::setPixelSize: Pixel size <= 0 (0)")));
+    EXPECT_FALSE(diagnosis.note(QtWarningMsg, {}, QStringLiteral("Failed to load client buffer integration: \"x\"\n")));
 }
 
 TEST(StartupDiagnosis, PackageOfEachPlatformPluginOnDebian) {
     struct Zeile {
         const char* platform;
-        const char* paket;
+        const char* package;
     };
     const Zeile zeilen[] = {
         { "wayland", "qt6-wayland" }, { "wayland-egl", "qt6-wayland" }, { "xcb", "libqt6gui6" },
@@ -84,7 +84,7 @@ TEST(StartupDiagnosis, PackageOfEachPlatformPluginOnDebian) {
     };
     for (const Zeile& z : zeilen) {
         SCOPED_TRACE(z.platform);
-        EXPECT_EQ(vcl::debianPackageForPlatform(z.platform), z.paket);
+        EXPECT_EQ(vcl::debianPackageForPlatform(z.platform), z.package);
     }
 }
 

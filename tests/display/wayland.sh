@@ -2,7 +2,7 @@
 # The clock natively on Wayland (headless weston, no X display): it starts, puts a picture on
 # its surface, and commits a new one as the seconds change; the protocol log shows both.
 # A headless weston takes no input from outside, so closing by the menu is tested in process.
-#   wayland.sh SKALMO ...
+#   wayland.sh SKALMO SKALMO-TRACE WINDOW-MATCH CLOSE-BY-MENU
 set -u
 skalmo="$1"
 command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
@@ -36,10 +36,14 @@ uhr=""
 
 # Anything on stderr that is not protocol traffic is a message from the program or Qt.
 grep -v '^\[ *[0-9.]*\]' "$arbeit/protokoll" | grep . && scheitern "the program printed something"
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Skalmo")' "$arbeit/protokoll" || scheitern "no Skalmo toplevel"
+# "Skalmo", or with the note that the system clock is not synchronised.
+grep -q 'xdg_toplevel@[0-9]*\.set_title("Skalmo' "$arbeit/protokoll" || scheitern "no Skalmo toplevel"
 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$arbeit/protokoll" || scheitern "no picture attached"
 # Commits of a new picture, by the second (the log's stamps are milliseconds).
 sekunden=$(grep -E '^\[ *[0-9.]+\] +-> wl_surface@[0-9]+\.commit\(\)' "$arbeit/protokoll" \
     | sed -E 's/^\[ *([0-9]+)[0-9]{3}\.[0-9]*\].*/\1/' | sort -u | wc -l)
 [ "$sekunden" -ge 3 ] || scheitern "commits in $sekunden distinct seconds over 3.5 s"
 echo "ok: native on Wayland, a toplevel \"Skalmo\" with a picture, new commits in $sekunden seconds"
+
+# Closed by its menu, from inside the process: exit status 0.
+WAYLAND_DISPLAY=skalmo-test "$4" </dev/null || scheitern "not closed by its menu on Wayland"

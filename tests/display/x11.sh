@@ -35,7 +35,7 @@ unset WAYLAND_DISPLAY
 
 env QT_QPA_PLATFORM=xcb "$skalmo" >"$arbeit/skalmo.log" 2>&1 </dev/null &
 uhr=$!
-fenster=$(timeout 8 xdotool search --sync --onlyvisible --name '^Skalmo$' | head -n 1)
+fenster=$(timeout 8 xdotool search --sync --onlyvisible --name '^Skalmo' | head -n 1)
 [ -n "$fenster" ] || scheitern "no window within 8 s"
 echo "window $fenster: $(xdotool getwindowgeometry "$fenster" | tr '\n' ' ')"
 
