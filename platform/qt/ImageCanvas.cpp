@@ -93,6 +93,45 @@ const QImage& ImageCanvas::image() {
     return m_image;
 }
 
+ImageCanvas::Snapshot ImageCanvas::snapshot(const QRect& logical) const {
+    Snapshot before;
+    const qreal dpr = m_image.devicePixelRatio();
+    before.device = QRectF(QPointF(logical.topLeft()) * dpr, QSizeF(logical.size()) * dpr).toAlignedRect() &
+                    m_image.rect();
+    // Only small pieces are compared: the readouts and the hub of a new second, not a redraw.
+    if (!before.device.isEmpty() && before.device.width() * before.device.height() <= kCompareMax)
+        before.pixels = m_image.copy(before.device);
+    return before;
+}
+
+void ImageCanvas::changed(const QRect& logical, const Snapshot& before) {
+    if (before.pixels.isNull()) {
+        changed(logical);
+        return;
+    }
+    // What really changed: the date readout and the hub come out the same every second, and
+    // the time readout differs in a digit or two. Less to repaint, less to send to the screen.
+    const QRect& d = before.device;
+    int top = d.height(), bottom = -1, left = d.width(), right = -1;
+    for (int y = 0; y < d.height(); ++y) {
+        const auto* old = reinterpret_cast<const QRgb*>(before.pixels.constScanLine(y));
+        const auto* now = reinterpret_cast<const QRgb*>(m_image.constScanLine(d.top() + y)) + d.left();
+        int x = 0;
+        while (x < d.width() && old[x] == now[x]) ++x;
+        if (x == d.width()) continue;
+        int last = d.width() - 1;
+        while (old[last] == now[last]) --last;
+        top = qMin(top, y);
+        bottom = y;
+        left = qMin(left, x);
+        right = qMax(right, last);
+    }
+    if (bottom < 0) return;  // drawn again as it was
+    const qreal dpr = m_image.devicePixelRatio();
+    const QRectF device(d.left() + left, d.top() + top, right - left + 1, bottom - top + 1);
+    changed(QRectF(device.topLeft() / dpr, device.size() / dpr).toAlignedRect());
+}
+
 void ImageCanvas::changed(const QRect& r) {
     if (QRegion(r).subtracted(m_changed).isEmpty()) return;  // e.g. all after the full redraw's fill
     // Each piece on its own: the hub and the time readout, drawn every second, lie apart, and
@@ -138,8 +177,9 @@ void ImageCanvas::doFillRect(const TRect& r) {
     QPainter* p = painter();
     if (!p || r.Right <= r.Left || r.Bottom <= r.Top) return;
     const QRect rect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    const Snapshot before = snapshot(rect);
     p->fillRect(rect, qtColor(Brush.Color));
-    changed(rect);
+    changed(rect, before);
 }
 
 void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
@@ -147,10 +187,12 @@ void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
     if (!p) return;
     applyPen(*p);
     applyBrush(*p);
+    const int margin = penMargin();
+    const QRect rect = QRect(QPoint(X1, Y1), QPoint(X2, Y2)).normalized().adjusted(-margin, -margin, margin, margin);
+    const Snapshot before = snapshot(rect);
     // Right and bottom edges lie outside the box: the outline's centre runs half a pixel inside.
     p->drawEllipse(QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1 - 1, Y2 - Y1 - 1));
-    const int margin = penMargin();
-    changed(QRect(QPoint(X1, Y1), QPoint(X2, Y2)).normalized().adjusted(-margin, -margin, margin, margin));
+    changed(rect, before);
 }
 
 void ImageCanvas::doPolygon(std::span<const TPoint> points) {
@@ -161,18 +203,22 @@ void ImageCanvas::doPolygon(std::span<const TPoint> points) {
     QPolygon poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
-    p->drawPolygon(poly);
     const int margin = penMargin();
-    changed(poly.boundingRect().adjusted(-margin, -margin, margin, margin));
+    const QRect rect = poly.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const Snapshot before = snapshot(rect);
+    p->drawPolygon(poly);
+    changed(rect, before);
 }
 
 void ImageCanvas::doLine(TPoint from, TPoint to) {
     QPainter* p = painter();
     if (!p) return;
     applyPen(*p);
-    p->drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
     const int margin = penMargin();
-    changed(QRect(QPoint(from.X, from.Y), QPoint(to.X, to.Y)).normalized().adjusted(-margin, -margin, margin, margin));
+    const QRect rect = QRect(QPoint(from.X, from.Y), QPoint(to.X, to.Y)).normalized().adjusted(-margin, -margin, margin, margin);
+    const Snapshot before = snapshot(rect);
+    p->drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
+    changed(rect, before);
 }
 
 QFont ImageCanvas::qtFont(const TFont& f) {
@@ -210,10 +256,12 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
     QPainter* p = painter();
     if (!p) return;
     const QRect cell(X, Y, textWidthOf(text), m_metrics.height);
-    if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(cell, qtColor(Brush.Color));
     // Glyphs may overhang the cell by the font's bearings; one more pixel for antialiasing.
     const int left = m_metrics.left;
     const int right = m_metrics.right;
+    const QRect reach = cell.adjusted(-left, -1, right, 1);
+    const Snapshot before = snapshot(reach);
+    if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(cell, qtColor(Brush.Color));
     const qreal dpr = m_image.devicePixelRatio();
     if (font.pixelSize() * dpr > kLargeText) {
         // Qt keeps no glyph cache for large text and would rasterise every outline on every
@@ -247,7 +295,7 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
         p->setPen(qtColor(Font.Color));
         p->drawText(QPoint(X, Y + m_metrics.ascent), qtext);
     }
-    changed(cell.adjusted(-left, -1, right, 1));
+    changed(reach, before);
 }
 
 int ImageCanvas::textWidthOf(std::string_view text) {

@@ -60,6 +60,13 @@ protected:
 
 private:
     QPainter* painter();
+    // The pixels under a piece before it is drawn, to report only what drawing it changed.
+    struct Snapshot {
+        QRect device;   // in image pixels, clipped to the image
+        QImage pixels;  // null where the piece is too large to compare
+    };
+    Snapshot snapshot(const QRect& logical) const;
+    void changed(const QRect& logical, const Snapshot& before);
     void changed(const QRect& r);
     int penMargin() const;
     void applyPen(QPainter& p) const;
@@ -92,6 +99,8 @@ private:
     // redraw draws the same texts again; measuring shapes the text, which costs as much as
     // drawing it. Bounded: every new second adds its readout.
     static constexpr std::size_t kWidthsMax = 512;
+    // Device pixels up to which a piece's pixels are compared before and after drawing it.
+    static constexpr int kCompareMax = 64 * 1024;
     // Text above this size in device pixels is kept rendered (see doTextOut); bounded in bytes,
     // since every new second brings a new readout.
     static constexpr int kLargeText = 60;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vcl;
 
 namespace {
@@ -164,3 +166,39 @@ TEST(ImageCanvas, LargeTextLooksTheSameWhenKeptRenderedAndIsDrawnAgainAlike) {
 }
 
 }  // namespace
+
+// The window repaints only what the canvas reports: the pixels a piece really changed, nothing
+// for a piece drawn again as it was, and never less than what changed.
+TEST(ImageCanvas, ReportsOnlyThePixelsADrawingChanged) {
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        vcl::ImageCanvas c;
+        c.newImage(QSize(300, 100), dpr, Qt::black);
+        c.Font.setHeight(24);
+        c.Font.Color = vcl::clWhite;
+        c.Brush.Color = vcl::clBlack;
+        c.TextOut(10, 10, " 12:00:05 ");
+        c.Ellipse(200, 20, 240, 60);
+        c.shown();
+        std::vector<QRect> reported;
+        c.onChanged = [&reported](const QRect& r) { reported.push_back(r); };
+
+        c.Ellipse(200, 20, 240, 60);
+        c.TextOut(10, 10, " 12:00:05 ");
+        EXPECT_TRUE(reported.empty()) << "drawn again as it was";
+
+        const QImage before = c.view().copy();
+        c.TextOut(10, 10, " 12:00:06 ");
+        const QImage after = c.view().copy();
+        ASSERT_EQ(reported.size(), 1u);
+        const QRect r = reported.front();
+        const int width = c.TextWidth(" 12:00:06 ");
+        EXPECT_LT(r.width(), width / 3) << "only the last digit";
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y)) continue;
+                ASSERT_TRUE(r.contains(QPoint(static_cast<int>(x / dpr), static_cast<int>(y / dpr))))
+                    << x << "," << y << " changed outside " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            }
+    }
+}
