@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPolygon>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace vcl {
@@ -75,6 +77,7 @@ ImageCanvas::~ImageCanvas() { m_painter.reset(); }
 void ImageCanvas::newImage(QSize logical, qreal devicePixelRatio, QColor fill) {
     m_painter.reset();
     m_changed = QRegion();
+    m_unchanged.clear();
     m_logical = logical;
     if (logical.isEmpty()) {
         m_image = QImage();
@@ -113,9 +116,11 @@ void ImageCanvas::changed(const QRect& logical, const Snapshot& before) {
     // the time readout differs in a digit or two. Less to repaint, less to send to the screen.
     const QRect& d = before.device;
     int top = d.height(), bottom = -1, left = d.width(), right = -1;
+    const auto rowBytes = static_cast<std::size_t>(d.width()) * sizeof(QRgb);
     for (int y = 0; y < d.height(); ++y) {
         const auto* old = reinterpret_cast<const QRgb*>(before.pixels.constScanLine(y));
         const auto* now = reinterpret_cast<const QRgb*>(m_image.constScanLine(d.top() + y)) + d.left();
+        if (std::memcmp(old, now, rowBytes) == 0) continue;
         int x = 0;
         while (x < d.width() && old[x] == now[x]) ++x;
         if (x == d.width()) continue;
@@ -133,11 +138,21 @@ void ImageCanvas::changed(const QRect& logical, const Snapshot& before) {
 }
 
 void ImageCanvas::changed(const QRect& r) {
+    std::erase_if(m_unchanged, [&r](const Remembered& piece) { return piece.reach.intersects(r); });
     if (QRegion(r).subtracted(m_changed).isEmpty()) return;  // e.g. all after the full redraw's fill
     // Each piece on its own: the hub and the time readout, drawn every second, lie apart, and
     // their bounding rectangle would repaint and send everything between them too.
     m_changed += r;
     if (onChanged) onChanged(r);
+}
+
+bool ImageCanvas::stillThere(const std::string& key) const {
+    return std::any_of(m_unchanged.begin(), m_unchanged.end(), [&key](const Remembered& p) { return p.key == key; });
+}
+
+void ImageCanvas::remember(std::string key, const QRect& reach) {
+    if (m_unchanged.size() >= kRememberedMax) m_unchanged.erase(m_unchanged.begin());
+    m_unchanged.push_back({std::move(key), reach});
 }
 
 // How far an outline reaches beyond the points it joins: half the pen, round caps, plus the
@@ -185,6 +200,12 @@ void ImageCanvas::doFillRect(const TRect& r) {
 void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
     QPainter* p = painter();
     if (!p) return;
+    // The hub comes again every second, on the same pixels: drawing it again changes nothing.
+    std::string key = "E " + std::to_string(X1) + ' ' + std::to_string(Y1) + ' ' + std::to_string(X2) + ' ' +
+                      std::to_string(Y2) + ' ' + std::to_string(static_cast<int>(Pen.Style)) + ' ' +
+                      std::to_string(Pen.Width) + ' ' + colorText(Pen.Color) + ' ' +
+                      std::to_string(static_cast<int>(Brush.Style)) + ' ' + colorText(Brush.Color);
+    if (stillThere(key)) return;
     applyPen(*p);
     applyBrush(*p);
     const int margin = penMargin();
@@ -193,6 +214,7 @@ void ImageCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
     // Right and bottom edges lie outside the box: the outline's centre runs half a pixel inside.
     p->drawEllipse(QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1 - 1, Y2 - Y1 - 1));
     changed(rect, before);
+    remember(std::move(key), rect);
 }
 
 void ImageCanvas::doPolygon(std::span<const TPoint> points) {
@@ -260,14 +282,22 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
     const int left = m_metrics.left;
     const int right = m_metrics.right;
     const QRect reach = cell.adjusted(-left, -1, right, 1);
+    // A filled cell with the same text where nothing drew since (the date readout, every
+    // second) would come out pixel for pixel as it is.
+    std::string key;
+    if (Brush.Style == TBrushStyle::bsSolid) {
+        key = "T " + std::to_string(X) + ' ' + std::to_string(Y) + ' ' + m_fontKeyText + colorText(Font.Color) + ' ' +
+              colorText(Brush.Color) + '\x1f' + std::string(text);
+        if (stillThere(key)) return;
+    }
     const Snapshot before = snapshot(reach);
     if (Brush.Style == TBrushStyle::bsSolid) p->fillRect(cell, qtColor(Brush.Color));
     const qreal dpr = m_image.devicePixelRatio();
     if (font.pixelSize() * dpr > kLargeText) {
         // Qt keeps no glyph cache for large text and would rasterise every outline on every
         // redraw: keep the rendered text instead, and blend it over the cell like the glyphs.
-        const std::string key = m_fontKeyText + colorText(Font.Color) + '\x1f' + std::string(text);
-        auto it = m_largeTexts.find(key);
+        const std::string glyphKey = m_fontKeyText + colorText(Font.Color) + '\x1f' + std::string(text);
+        auto it = m_largeTexts.find(glyphKey);
         if (it == m_largeTexts.end()) {
             const QSize logical(cell.width() + left + right, cell.height() + 2);
             const auto bytes = static_cast<std::size_t>(logical.width() * logical.height() * dpr * dpr * 4);
@@ -287,7 +317,7 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
             gp.setPen(qtColor(Font.Color));
             gp.drawText(QPoint(left, 1 + m_metrics.ascent), qtext);
             gp.end();
-            it = m_largeTexts.emplace(key, std::move(glyphs)).first;
+            it = m_largeTexts.emplace(glyphKey, std::move(glyphs)).first;
         }
         p->drawImage(QPoint(X - left, Y - 1), it->second);
     } else {
@@ -296,6 +326,7 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
         p->drawText(QPoint(X, Y + m_metrics.ascent), qtext);
     }
     changed(reach, before);
+    if (!key.empty()) remember(std::move(key), reach);
 }
 
 int ImageCanvas::textWidthOf(std::string_view text) {

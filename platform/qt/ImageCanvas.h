@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vcl {
 
@@ -100,7 +101,19 @@ private:
     // drawing it. Bounded: every new second adds its readout.
     static constexpr std::size_t kWidthsMax = 512;
     // Device pixels up to which a piece's pixels are compared before and after drawing it.
-    static constexpr int kCompareMax = 64 * 1024;
+    static constexpr int kCompareMax = 32 * 1024;
+
+    // Pieces drawn since the image was made whose pixels nothing has changed since: drawing one
+    // of them again in the same state would change nothing, so it is left out. Any drawing that
+    // changes pixels under a piece forgets it.
+    struct Remembered {
+        std::string key;  // the operation with every state it depends on
+        QRect reach;      // logical pixels it may touch
+    };
+    static constexpr std::size_t kRememberedMax = 16;
+    std::vector<Remembered> m_unchanged;
+    bool stillThere(const std::string& key) const;
+    void remember(std::string key, const QRect& reach);
     // Text above this size in device pixels is kept rendered (see doTextOut); bounded in bytes,
     // since every new second brings a new readout.
     static constexpr int kLargeText = 60;
