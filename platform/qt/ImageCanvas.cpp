@@ -101,8 +101,10 @@ ImageCanvas::Snapshot ImageCanvas::snapshot(const QRect& logical) const {
     const qreal dpr = m_image.devicePixelRatio();
     before.device = QRectF(QPointF(logical.topLeft()) * dpr, QSizeF(logical.size()) * dpr).toAlignedRect() &
                     m_image.rect();
-    // Only small pieces are compared: the readouts and the hub of a new second, not a redraw.
-    if (!before.device.isEmpty() && before.device.width() * before.device.height() <= kCompareMax)
+    // Only small pieces are compared: the readouts and the hub of a new second. Not what lies
+    // where the window repaints anyway, as after the full redraw's fill.
+    if (!before.device.isEmpty() && before.device.width() * before.device.height() <= kCompareMax &&
+        !m_changed.contains(logical))
         before.pixels = m_image.copy(before.device);
     return before;
 }
