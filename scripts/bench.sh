@@ -10,12 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sekunden=60
-nur_nebeneinander=0
+seconds=60
+side_by_side_only=0
 while (($#)); do
     case "$1" in
-        --seconds) sekunden="${2:?--seconds needs a number}"; shift 2 ;;
-        --side-by-side) nur_nebeneinander=1; shift ;;
+        --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
+        --side-by-side) side_by_side_only=1; shift ;;
         *) echo "usage: bash scripts/bench.sh [--seconds N] [--side-by-side]" >&2; exit 2 ;;
     esac
 done
@@ -24,22 +24,22 @@ bash scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSKALMO_BUILD_TESTS=OFF -DSKALMO_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock -j "$(nproc)"
 
-protokoll="$(mktemp -d)"
+logdir="$(mktemp -d)"
 pids=()
-aufraeumen() {
+clean_up() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$protokoll"
+    rm -rf "$logdir"
 }
-trap aufraeumen EXIT
+trap clean_up EXIT
 
-if ((!nur_nebeneinander)); then
+if ((!side_by_side_only)); then
     echo "== drawing costs (skalmo-bench)"
     ./build-bench/bench/skalmo-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
-        | tee "$protokoll/zeichnen.txt"
+        | tee "$logdir/drawing.txt"
     echo
-    echo "== the running clock, ${sekunden} s (skalmo-bench-live)"
-    ./build-bench/bench/skalmo-bench-live --seconds "$sekunden" | tee "$protokoll/live.txt"
+    echo "== the running clock, ${seconds} s (skalmo-bench-live)"
+    ./build-bench/bench/skalmo-bench-live --seconds "$seconds" | tee "$logdir/live.txt"
 fi
 
 # ---- Side by side on the window systems ---------------------------------------------------
@@ -49,19 +49,19 @@ fi
 # memory from VmRSS.
 
 # Starts an Xvfb on a free display; sets xvfb_display to its name.
-starte_xvfb() {
-    local fifo="$protokoll/xvfb.fifo"
+start_xvfb() {
+    local fifo="$logdir/xvfb.fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     pids+=($!)
-    local nummer
-    read -r nummer <"$fifo"
+    local number
+    read -r number <"$fifo"
     rm -f "$fifo"
-    xvfb_display=":$nummer"
+    xvfb_display=":$number"
 }
 
 # CPU nanoseconds, voluntary context switches (both summed over the threads) and VmRSS in kB.
-messe() {
+measure() {
     local pid="$1" ns=0 cs=0 t v
     for t in /proc/"$pid"/task/*; do
         read -r v _ <"$t/schedstat" 2>/dev/null || continue
@@ -72,86 +72,86 @@ messe() {
     echo "$ns $cs $(awk '/^VmRSS/ {print $2}' /proc/"$pid"/status)"
 }
 
-nebeneinander() {
+side_by_side() {
     command -v Xvfb >/dev/null && command -v weston >/dev/null && command -v xclock >/dev/null || {
         echo "side by side: Xvfb, weston or xclock missing (scripts/deps.sh installs them)" >&2
         return 1
     }
-    local laufzeit="$protokoll/xdg"
-    mkdir -m 700 "$laufzeit"
-    XDG_RUNTIME_DIR="$laufzeit" weston --backend=headless-backend.so --socket=skalmo-bench \
-        --idle-time=0 >"$protokoll/weston.log" 2>&1 &
+    local runtime="$logdir/xdg"
+    mkdir -m 700 "$runtime"
+    XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=skalmo-bench \
+        --idle-time=0 >"$logdir/weston.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do [ -S "$laufzeit/skalmo-bench" ] && break; sleep 0.1; done
+    for _ in $(seq 50); do [ -S "$runtime/skalmo-bench" ] && break; sleep 0.1; done
 
-    local namen=() prozesse=()
-    lauf() {  # NAME COMMAND...: starts one program and remembers it
+    local names=() processes=()
+    run() {  # NAME COMMAND...: starts one program and remembers it
         local name="$1"
         shift
-        "$@" >"$protokoll/$name.log" 2>&1 &
+        "$@" >"$logdir/$name.log" 2>&1 &
         pids+=($!)
-        namen+=("$name")
-        prozesse+=($!)
+        names+=("$name")
+        processes+=($!)
     }
     local skalmo=./build-bench/app/skalmo
-    local ohne_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
-    starte_xvfb
-    lauf skalmo-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb "$skalmo"
-    lauf skalmo-wayland "${ohne_display[@]}" XDG_RUNTIME_DIR="$laufzeit" WAYLAND_DISPLAY=skalmo-bench \
+    local no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    start_xvfb
+    run skalmo-x11 "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb "$skalmo"
+    run skalmo-wayland "${no_display[@]}" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=skalmo-bench \
         QT_QPA_PLATFORM=wayland "$skalmo"
-    lauf skalmo-offscreen "${ohne_display[@]}" QT_QPA_PLATFORM=offscreen "$skalmo"
-    starte_xvfb
-    lauf bare-qt-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb \
+    run skalmo-offscreen "${no_display[@]}" QT_QPA_PLATFORM=offscreen "$skalmo"
+    start_xvfb
+    run bare-qt-x11 "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb \
         ./build-bench/bench/skalmo-bare-clock
     # For comparison only: Qt's floor on Wayland (with the settings the clock makes for
     # itself), and both clocks on X11 without the shared-memory image (no round trip per frame).
-    lauf bare-qt-wayland "${ohne_display[@]}" XDG_RUNTIME_DIR="$laufzeit" WAYLAND_DISPLAY=skalmo-bench \
+    run bare-qt-wayland "${no_display[@]}" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=skalmo-bench \
         QT_QPA_PLATFORM=wayland QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 \
         ./build-bench/bench/skalmo-bare-clock
-    starte_xvfb
-    lauf skalmo-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$skalmo"
-    starte_xvfb
-    lauf bare-qt-x11-no-shm "${ohne_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 \
+    start_xvfb
+    run skalmo-x11-no-shm "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$skalmo"
+    start_xvfb
+    run bare-qt-x11-no-shm "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 \
         ./build-bench/bench/skalmo-bare-clock
-    starte_xvfb
-    lauf xclock-x11 "${ohne_display[@]}" DISPLAY="$xvfb_display" xclock -update 1
+    start_xvfb
+    run xclock-x11 "${no_display[@]}" DISPLAY="$xvfb_display" xclock -update 1
 
     # Start-up is over after a few seconds; the figures cover the time after that.
     sleep 5
-    local i vorher=()
-    for i in "${!prozesse[@]}"; do
-        kill -0 "${prozesse[$i]}" 2>/dev/null || { echo "${namen[$i]} did not start:"; cat "$protokoll/${namen[$i]}.log"; return 1; }
-        vorher[$i]="$(messe "${prozesse[$i]}")"
+    local i before=()
+    for i in "${!processes[@]}"; do
+        kill -0 "${processes[$i]}" 2>/dev/null || { echo "${names[$i]} did not start:"; cat "$logdir/${names[$i]}.log"; return 1; }
+        before[$i]="$(measure "${processes[$i]}")"
     done
-    echo "== side by side, ${sekunden} s"
-    sleep "$sekunden"
+    echo "== side by side, ${seconds} s"
+    sleep "$seconds"
     {
-        for i in "${!prozesse[@]}"; do
-            echo "${namen[$i]} ${vorher[$i]} $(messe "${prozesse[$i]}")"
+        for i in "${!processes[@]}"; do
+            echo "${names[$i]} ${before[$i]} $(measure "${processes[$i]}")"
         done
-    } | awk -v s="$sekunden" '
-        { name[NR] = $1; cpu[$1] = ($5 - $2) / (s * 1e7); weck[$1] = ($6 - $3) / s; rss[$1] = $7 / 1024 }
+    } | awk -v s="$seconds" '
+        { name[NR] = $1; cpu[$1] = ($5 - $2) / (s * 1e7); wake[$1] = ($6 - $3) / s; rss[$1] = $7 / 1024 }
         END {
             printf "%-20s %12s %12s %10s\n", "program", "CPU % core", "wake-ups/s", "RSS MB"
-            for (i = 1; i <= NR; i++) printf "%-20s %12.3f %12.2f %10.1f\n", name[i], cpu[name[i]], weck[name[i]], rss[name[i]]
+            for (i = 1; i <= NR; i++) printf "%-20s %12.3f %12.2f %10.1f\n", name[i], cpu[name[i]], wake[name[i]], rss[name[i]]
             print ""
             printf "%-46s %8s %10s\n", "figure", "value", "target"
             printf "%-46s %8.2f %10s\n", "CPU skalmo X11 / bare Qt clock X11", cpu["skalmo-x11"] / cpu["bare-qt-x11"], "<= 1.15"
             printf "%-46s %8.2f %10s\n", "CPU skalmo Wayland / skalmo X11", cpu["skalmo-wayland"] / cpu["skalmo-x11"], "<= 1.5"
-            printf "%-46s %8.2f %10s\n", "wake-ups/s skalmo Wayland", weck["skalmo-wayland"], "<= 4"
+            printf "%-46s %8.2f %10s\n", "wake-ups/s skalmo Wayland", wake["skalmo-wayland"], "<= 4"
             printf "%-46s %8.1f %10s\n", "RSS MB skalmo Wayland", rss["skalmo-wayland"], "<= 45"
             printf "%-46s %8.1f %10s\n", "RSS MB skalmo X11", rss["skalmo-x11"], "<= 36"
             printf "%-46s %8.1f %10s\n", "RSS MB skalmo offscreen", rss["skalmo-offscreen"], "<= 32"
-        }' | tee "$protokoll/nebeneinander.txt"
+        }' | tee "$logdir/side_by_side.txt"
 }
 
-if ((!nur_nebeneinander)); then echo; fi
-nebeneinander
+if ((!side_by_side_only)); then echo; fi
+side_by_side
 
-if ((!nur_nebeneinander)); then
+if ((!side_by_side_only)); then
     # Each program ends with its table under a "figure" header: print one header, then both bodies.
     echo
     echo "== all figures"
-    sed -n '/^figure /,$p' "$protokoll/zeichnen.txt"
-    sed -n '/^figure /,$p' "$protokoll/live.txt" | tail -n +2
+    sed -n '/^figure /,$p' "$logdir/drawing.txt"
+    sed -n '/^figure /,$p' "$logdir/live.txt" | tail -n +2
 fi

@@ -4,38 +4,38 @@
 #   startup-errors.sh SKALMO
 set -u
 skalmo="$1"
-leer="$(mktemp -d)"
-trap 'rm -rf "$leer"' EXIT
-fehler=0
+empty="$(mktemp -d)"
+trap 'rm -rf "$empty"' EXIT
+error=0
 
 # NAME EXPECTED-LINE ENV...: runs the program with only these display variables.
 fall() {
     name="$1"
-    erwartet="$2"
+    expected="$2"
     shift 2
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$leer" "$@" \
-        timeout 10 "$skalmo" >"$leer/out" 2>"$leer/err" </dev/null
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$empty" "$@" \
+        timeout 10 "$skalmo" >"$empty/out" 2>"$empty/err" </dev/null
     status=$?
-    if [ "$status" -ne 1 ] || [ "$(cat "$leer/err")" != "$erwartet" ] || [ -s "$leer/out" ]; then
+    if [ "$status" -ne 1 ] || [ "$(cat "$empty/err")" != "$expected" ] || [ -s "$empty/out" ]; then
         echo "FAIL $name: exit $status, stderr:"
-        cat "$leer/err"
-        echo "expected exit 1 and one line: $erwartet"
-        fehler=1
+        cat "$empty/err"
+        echo "expected exit 1 and one line: $expected"
+        error=1
     else
-        echo "ok   $name: $erwartet"
+        echo "ok   $name: $expected"
     fi
 }
 
 # A display number no server uses here.
-nummer=55
-while [ -e "/tmp/.X11-unix/X$nummer" ] || [ -e "/tmp/.X$nummer-lock" ]; do nummer=$((nummer + 1)); done
+number=55
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 
 fall "no display" "skalmo: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set"
-fall "x11 display missing" "skalmo: cannot open display :$nummer" DISPLAY=":$nummer"
+fall "x11 display missing" "skalmo: cannot open display :$number" DISPLAY=":$number"
 fall "wayland compositor missing" "skalmo: cannot open Wayland display skalmo-none" \
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=skalmo-none
 fall "wayland only, no compositor" "skalmo: cannot open Wayland display skalmo-none" \
     WAYLAND_DISPLAY=skalmo-none
 fall "unknown platform" "skalmo: Qt has no platform plugin \"nonesuch\" (QT_QPA_PLATFORM)" \
     QT_QPA_PLATFORM=nonesuch
-exit $fehler
+exit $error

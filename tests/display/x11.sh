@@ -11,71 +11,71 @@ for p in Xvfb xdotool; do
     command -v "$p" >/dev/null || { echo "skipped: $p is not installed"; exit 77; }
 done
 
-arbeit="$(mktemp -d)"
+workdir="$(mktemp -d)"
 xvfb=""
-uhr=""
-aufraeumen() {
-    [ -n "$uhr" ] && kill "$uhr" 2>/dev/null
+clock=""
+clean_up() {
+    [ -n "$clock" ] && kill "$clock" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$arbeit"
+    rm -rf "$workdir"
 }
-trap aufraeumen EXIT
-scheitern() { echo "FAIL: $*"; exit 1; }
+trap clean_up EXIT
+fail() { echo "FAIL: $*"; exit 1; }
 
-mkfifo "$arbeit/fd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$arbeit/fd" >/dev/null 2>&1 &
+mkfifo "$workdir/fd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/fd" >/dev/null 2>&1 &
 xvfb=$!
-read -r nummer <"$arbeit/fd"
-export DISPLAY=":$nummer"
+read -r number <"$workdir/fd"
+export DISPLAY=":$number"
 # The same zone and font resolution for the window and for the trace on the offscreen platform.
 export TZ=UTC QT_FONT_DPI=96
-export XDG_RUNTIME_DIR="$arbeit/xdg"
+export XDG_RUNTIME_DIR="$workdir/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 
-env QT_QPA_PLATFORM=xcb "$skalmo" >"$arbeit/skalmo.log" 2>&1 </dev/null &
-uhr=$!
-fenster=$(timeout 8 xdotool search --sync --onlyvisible --name '^Skalmo' | head -n 1)
-[ -n "$fenster" ] || scheitern "no window within 8 s"
-echo "window $fenster: $(xdotool getwindowgeometry "$fenster" | tr '\n' ' ')"
+env QT_QPA_PLATFORM=xcb "$skalmo" >"$workdir/skalmo.log" 2>&1 </dev/null &
+clock=$!
+window=$(timeout 8 xdotool search --sync --onlyvisible --name '^Skalmo' | head -n 1)
+[ -n "$window" ] || fail "no window within 8 s"
+echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 
 # Grabs the window and finds the second skalmo-trace draws the same picture for; the clock
 # keeps its own time, so the candidates are the seconds around the grab. Prints the second.
-zeige() {
-    vorher=$(date +%s)
-    QT_QPA_PLATFORM=xcb "$match" --grab "$fenster" "$arbeit/grab$1.png" || scheitern "cannot grab the window"
-    nachher=$(date +%s)
-    bilder=""
-    s=$((vorher - 1))
-    while [ "$s" -le "$nachher" ]; do
+show_second() {
+    before=$(date +%s)
+    QT_QPA_PLATFORM=xcb "$match" --grab "$window" "$workdir/grab$1.png" || fail "cannot grab the window"
+    after=$(date +%s)
+    pictures=""
+    s=$((before - 1))
+    while [ "$s" -le "$after" ]; do
         QT_QPA_PLATFORM=offscreen "$trace" --size 800x550 --time "$(date -u -d "@$s" +%Y-%m-%dT%H:%M:%S)" \
-            --png "$arbeit/trace$s.png" >/dev/null 2>&1 || scheitern "skalmo-trace failed"
-        bilder="$bilder $arbeit/trace$s.png"
+            --png "$workdir/trace$s.png" >/dev/null 2>&1 || fail "skalmo-trace failed"
+        pictures="$pictures $workdir/trace$s.png"
         s=$((s + 1))
     done
     # shellcheck disable=SC2086
-    treffer=$("$match" "$arbeit/grab$1.png" $bilder) || { echo "$treffer"; scheitern "grab $1 matches no trace"; }
-    basename "$treffer" .png | sed 's/^trace//'
+    match_found=$("$match" "$workdir/grab$1.png" $pictures) || { echo "$match_found"; fail "grab $1 matches no trace"; }
+    basename "$match_found" .png | sed 's/^trace//'
 }
 
 sleep 1
-erste=$(zeige 1) || exit 1
-echo "first grab shows second $erste"
+first_shown=$(show_second 1) || exit 1
+echo "first grab shows second $first_shown"
 sleep 1.3
-zweite=$(zeige 2) || exit 1
-echo "second grab shows second $zweite"
-[ "$zweite" -gt "$erste" ] || scheitern "the window did not follow the clock ($erste, then $zweite)"
+second_shown=$(show_second 2) || exit 1
+echo "second grab shows second $second_shown"
+[ "$second_shown" -gt "$first_shown" ] || fail "the window did not follow the clock ($first_shown, then $second_shown)"
 
 # The menu bar fills the window above the 550 rows of the client area.
-hoehe=$(xdotool getwindowgeometry --shell "$fenster" | sed -n 's/^HEIGHT=//p')
-menue=$((hoehe - 550))
-[ "$menue" -gt 0 ] || scheitern "no menu bar above the client area (window height $hoehe)"
-xdotool mousemove --window "$fenster" 12 $((menue / 2)) click 1
-for _ in $(seq 50); do kill -0 "$uhr" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$uhr" 2>/dev/null && scheitern "still running 5 s after the click on \"schließen\""
-wait "$uhr"
+height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
+menu_height=$((height - 550))
+[ "$menu_height" -gt 0 ] || fail "no menu bar above the client area (window height $height)"
+xdotool mousemove --window "$window" 12 $((menu_height / 2)) click 1
+for _ in $(seq 50); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$clock" 2>/dev/null && fail "still running 5 s after the click on \"schließen\""
+wait "$clock"
 status=$?
-uhr=""
-[ "$status" -eq 0 ] || { cat "$arbeit/skalmo.log"; scheitern "exit status $status after \"schließen\""; }
-[ -s "$arbeit/skalmo.log" ] && { cat "$arbeit/skalmo.log"; scheitern "the program printed something"; }
+clock=""
+[ "$status" -eq 0 ] || { cat "$workdir/skalmo.log"; fail "exit status $status after \"schließen\""; }
+[ -s "$workdir/skalmo.log" ] && { cat "$workdir/skalmo.log"; fail "the program printed something"; }
 echo "ok: starts, draws as skalmo-trace, follows the second, closes by its menu with status 0"
