@@ -4,6 +4,7 @@
 #include "help/SyncWindow.h"
 #include "platform/qt/Application.h"
 #include "scene/Szene.h"
+#include "scene/Tabellen.h"
 
 #include <string>
 
@@ -13,8 +14,8 @@ using namespace KonstVar;
 using vcl::TObject;
 
 namespace {
-// Fixed numbers: the design size variables are still 0 when the window is created.
-constexpr skalmo::Size kDesignClient{800, 550};
+// The design size's constants: its variables are still 0 when the window is created.
+constexpr skalmo::Size kDesignClient{kBasisBreite, kBasisHoehe};
 }  // namespace
 
 TFormSkalmo::TFormSkalmo() {

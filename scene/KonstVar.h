@@ -90,5 +90,12 @@ std::int16_t leseZeit();
 // covers every arrowhead (tip at ZeigerLang + PfeilLaenge, plus outline and rounding). At the
 // design size it does; at some small scales the tips reach a pixel past it.
 bool wischScheibeDecktZeiger();
+// The dial position (1..18) of the beacon on band `band` (0 = 20 m … 4 = 10 m) in `slot`:
+// every beacon moves one band up per slot, so band k is k positions behind the slot. Slot 0,
+// before the first clock reading, counts as 18.
+constexpr std::int16_t bakenPosition(int slot, int band) {
+    const int position = slot - band;
+    return static_cast<std::int16_t>(position < 1 ? position + 18 : position);
+}
 
 }  // namespace KonstVar

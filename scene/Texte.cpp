@@ -136,9 +136,7 @@ std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot) {
     assert(slot >= 1 && slot <= 18 && "a slot as leseZeit gives it");
     std::array<BakeAufSendung, 5> baken;
     for (const ZeigerZeile& z : kZeiger) {
-        int position = slot - z.band;
-        if (position < 1) position += 18;
-        const auto p = static_cast<std::size_t>(position);
+        const auto p = static_cast<std::size_t>(bakenPosition(slot, z.band));
         BakeAufSendung& b = baken[static_cast<std::size_t>(z.band)];
         b.Band = z.text;
         b.Band += " m";

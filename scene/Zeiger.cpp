@@ -8,9 +8,7 @@ namespace KonstVar {
 
 // Leaves pen Farbe with width 1, brush ZeigerTextGrund, font colour Farbe, height ZeigerSchrift.
 void TZeigerObj::zeichne(TCanvas& Canvas) {
-    // Every beacon moves one band up per slot, so band k is k positions behind Slot.
-    auto s = static_cast<std::int16_t>(Slot - Band);
-    if (s < 1) s = static_cast<std::int16_t>(s + 18);
+    const std::int16_t s = bakenPosition(Slot, Band);
     const auto si = static_cast<std::size_t>(s);
 
     // Long hands for 20, 15 and 10 m, short ones between them.

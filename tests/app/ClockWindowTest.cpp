@@ -1,6 +1,7 @@
 // The real clock window on the offscreen platform: start-up geometry, redraw paths, closing,
 // and what one evaluation of the clock redraws.
 #include "support/QtTestMain.h"
+#include "support/ModalWatchdog.h"
 
 #include "help/SyncWindow.h"
 #include "platform/qt/WakeUp.h"
@@ -281,10 +282,7 @@ TEST_F(ClockWindow, TheWakeUpAtEachNewSecondKeepsTheLoopFollowingTheSystemClock)
 // state ends as if OK had been pressed, and the help window opens again from the menu.
 TEST_F(ClockWindow, AHelpWindowDestroyedByTheWindowSystemEndsItsModalStateAsOk) {
     using SyncWindow::FormSync;
-    QTimer wachhund;  // a loop that nothing ends fails instead of hanging
-    wachhund.setSingleShot(true);
-    QObject::connect(&wachhund, &QTimer::timeout, [] { FormSync->setModalResult(vcl::mrCancel); });
-    wachhund.start(10'000);
+    const testsupport::ModalWatchdog wachhund(10'000);
     QTimer::singleShot(0, [] { FormSync->nativeWindowDestroyed(); });
     EXPECT_EQ(FormSync->ShowModal(), vcl::mrOk);
     processEvents();

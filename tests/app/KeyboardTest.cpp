@@ -2,6 +2,7 @@
 // them: Ctrl+Q and F1 for the two menu items, F10 for the menu bar, Return and Escape for the
 // help window's OK.
 #include "support/QtTestMain.h"
+#include "support/ModalWatchdog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,13 +57,7 @@ void druecke(QMainWindow* fenster, const std::vector<Taste>& tasten) {
 // open, so a key that does nothing fails instead of hanging.
 Wirkung probiere(Fenster wo, const std::vector<Taste>& tasten) {
     bool hilfeGesehen = false, ende = false;
-    QTimer wachhund;
-    wachhund.setSingleShot(true);
-    QObject::connect(&wachhund, &QTimer::timeout, [] {
-        ADD_FAILURE() << "a modal loop was still running";
-        FormSync->setModalResult(vcl::mrCancel);
-    });
-    wachhund.start(10'000);
+    const testsupport::ModalWatchdog wachhund(10'000, "a modal loop was still running");
     // Keys that did nothing leave the help window open. The timer ends with this case, so it
     // cannot close the next one's window.
     QTimer nichts;

@@ -7,22 +7,13 @@ set -u
 skalmo="$1"
 command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
 
-workdir="$(mktemp -d)"
-weston=""
-clock=""
-clean_up() {
-    [ -n "$clock" ] && kill "$clock" 2>/dev/null
-    [ -n "$weston" ] && kill "$weston" 2>/dev/null
-    rm -rf "$workdir"
-}
-trap clean_up EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 export XDG_RUNTIME_DIR="$workdir/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY QT_QPA_PLATFORM
 weston --backend=headless-backend.so --socket=skalmo-test --idle-time=0 >"$workdir/weston.log" 2>&1 &
-weston=$!
+server=$!
 for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/skalmo-test" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/skalmo-test" ] || { cat "$workdir/weston.log"; fail "weston did not start"; }
 

@@ -11,20 +11,11 @@ for p in Xvfb xdotool; do
     command -v "$p" >/dev/null || { echo "skipped: $p is not installed"; exit 77; }
 done
 
-workdir="$(mktemp -d)"
-xvfb=""
-clock=""
-clean_up() {
-    [ -n "$clock" ] && kill "$clock" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$workdir"
-}
-trap clean_up EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 mkfifo "$workdir/fd"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/fd" >/dev/null 2>&1 &
-xvfb=$!
+server=$!
 read -r number <"$workdir/fd"
 export DISPLAY=":$number"
 # The same zone and font resolution for the window and for the trace on the offscreen platform.

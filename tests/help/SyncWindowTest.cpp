@@ -9,6 +9,7 @@
 #include "platform/core/Trace.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ClockState.h"
+#include "support/ModalWatchdog.h"
 #include "platform/core/RunTime.h"
 #include "scene/KonstVar.h"
 
@@ -98,13 +99,7 @@ vcl::TModalResult zeigeModal(const std::function<void()>& handeln, std::vector<v
         if (gemalt) *gemalt = zeilen;
         QTimer::singleShot(0, handeln);
     };
-    QTimer wachhund;
-    wachhund.setSingleShot(true);
-    QObject::connect(&wachhund, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the modal loop was still running";
-        FormSync->setModalResult(vcl::mrCancel);
-    });
-    wachhund.start(30'000);
+    const testsupport::ModalWatchdog wachhund(30'000, "the modal loop was still running");
     const vcl::TModalResult ergebnis = FormSync->ShowModal();
     FormSync->OnPaint = malen;
     EXPECT_FALSE(erstes) << "the window never painted while it was shown";

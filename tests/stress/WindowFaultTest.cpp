@@ -2,6 +2,7 @@
 // to far beyond any screen, minimising and restoring, and the help window opened and closed
 // again and again while the clock runs on behind it.
 #include "UhrPruefung.h"
+#include "support/ModalWatchdog.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -247,10 +248,7 @@ TEST_F(HelpWindowLoop, AHundredModalRoundTripsWhileTheClockRunsOn) {
             QTimer::singleShot(0, weiter);
         };
         QTimer::singleShot(0, weiter);
-        QTimer wachhund;  // a loop that nothing ends fails instead of hanging
-        wachhund.setSingleShot(true);
-        QObject::connect(&wachhund, &QTimer::timeout, [] { FormSync->setModalResult(vcl::mrCancel); });
-        wachhund.start(30'000);
+        const testsupport::ModalWatchdog wachhund(30'000);
 
         const vcl::TModalResult ergebnis = FormSync->ShowModal();
         EXPECT_EQ(ergebnis, vcl::mrOk);
