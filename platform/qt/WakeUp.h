@@ -32,7 +32,6 @@ public:
     // clock is set.
     void arm(std::int64_t shownSecond);
     void disarm();
-    bool armed() const { return m_armed; }
     Kind kind() const { return m_fd >= 0 ? Kind::TimerFd : Kind::Timer; }
 
 private:
