@@ -95,13 +95,22 @@ void BM_SecondAndSlotChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SecondAndSlotChange)->Unit(benchmark::kMicrosecond);
 
+// Google Benchmark 1.8 replaced the run's error flag by a skip state; take whichever this one has.
+template <class R>
+bool fehlgeschlagen(const R& r) {
+    if constexpr (requires { r.error_occurred; })
+        return r.error_occurred;
+    else
+        return static_cast<int>(r.skipped) != 0;  // 0: not skipped
+}
+
 // Keeps the median of every benchmark (or its only run) for the summary table.
 class Sammler final : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
+            if (fehlgeschlagen(r)) continue;
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             const bool einzeln = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
             if (median || einzeln)
