@@ -1,10 +1,6 @@
 #include "ScreenFit.h"
 
-#include "platform/qt/Forms.h"
-
-#include <QGuiApplication>
-#include <QMainWindow>
-#include <QScreen>
+#include "platform/toolkit/Forms.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,14 +20,12 @@ Size fittingClientSize(Size wanted, Size available, int menuHeight, Size frame) 
 }
 
 void fitClientAreaToScreen(vcl::TForm& form, Size wanted) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QMainWindow* window = form.qtWindow();
-    const Size frame{window->frameGeometry().width() - window->width(),
-                     window->frameGeometry().height() - window->height()};
-    const int menu = window->height() - form.ClientHeight();
-    const Size workArea{area.width(), area.height()};
+    const vcl::TRect area = vcl::Screen.WorkAreaRect();
+    if (area == vcl::TRect{}) return;  // no screen
+    // The frame with the menu: fittingClientSize only ever takes the two heights together.
+    const Size frame{form.Width() - form.ClientWidth(), form.Height() - form.ClientHeight()};
+    const int menu = 0;
+    const Size workArea{area.Right - area.Left, area.Bottom - area.Top};
     const Size current{form.ClientWidth(), form.ClientHeight()};
     if (fittingClientSize(current, workArea, menu, frame) == current) return;  // fits as it is: left alone
     const Size fitting = fittingClientSize(wanted, workArea, menu, frame);

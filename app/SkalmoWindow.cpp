@@ -2,7 +2,7 @@
 
 #include "ScreenFit.h"
 #include "help/SyncWindow.h"
-#include "platform/qt/Application.h"
+#include "platform/toolkit/Application.h"
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 

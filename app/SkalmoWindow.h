@@ -1,8 +1,8 @@
 // The clock window: builds and frees the scene, redraws it, and keeps it in step with the clock.
 #pragma once
 
-#include "platform/qt/ClockState.h"
-#include "platform/qt/Forms.h"
+#include "platform/toolkit/ClockState.h"
+#include "platform/toolkit/Forms.h"
 
 #include <cstdint>
 #include <string>

@@ -1,22 +1,18 @@
 #include "Startup.h"
 
-#include "Icon.h"
 #include "SkalmoWindow.h"
 #include "help/SyncWindow.h"
-#include "platform/qt/Application.h"
-
-#include <QGuiApplication>
+#include "platform/toolkit/Application.h"
 
 namespace skalmo {
 
 void createWindows() {
     // Lets docks match the windows to the desktop entry (on Wayland the app id is this name).
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    vcl::Application.setDesktopFileName(kDesktopFileName);
     vcl::Application.CreateForm(SkalmoWindow::FormSkalmo);
     vcl::Application.CreateForm(SyncWindow::FormSync);
-    const QIcon icon = SkalmoIcon::icon();
-    SkalmoWindow::FormSkalmo->setIcon(icon);
-    SyncWindow::FormSync->setIcon(icon);
+    SkalmoWindow::FormSkalmo->setProgramIcon();
+    SyncWindow::FormSync->setProgramIcon();
 }
 
 }  // namespace skalmo

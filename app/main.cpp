@@ -1,7 +1,7 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
 #include "Startup.h"
-#include "platform/qt/Application.h"
+#include "platform/toolkit/Application.h"
 
 #include <cstdio>
 #include <string>

@@ -50,7 +50,7 @@ void BM_FullRedraw(benchmark::State& state) {
     einmalAuswerten(zeitpunkt(12, 0, 6));
     for (auto _ : state) FormSkalmo->zeichne();
     // Ends the painter, as showing a frame does; also proves the image has the asked size.
-    const QImage& bild = FormSkalmo->Canvas().image();
+    const QImage& bild = vcl::imageCanvas(*FormSkalmo).image();
     if (bild.width() != breite || bild.height() != hoehe) state.SkipWithError("client area has the wrong size");
 }
 BENCHMARK(BM_FullRedraw)->Args({800, 550})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);

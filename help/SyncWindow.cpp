@@ -49,10 +49,10 @@ constexpr std::array<Zeile, 25> kZeilen{{
     { 444, "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42" },
 }};
 
-// Below the help text, one paragraph further on; the OK button starts at y = 512.
+// Below the help text, one paragraph further on, the state and the hint; the OK button starts at
+// y = 512.
 constexpr std::int16_t kUhrzustandY = 468;
 constexpr std::int16_t kHinweisY = 480;
-constexpr std::string_view kHinweis = "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)";
 
 }  // namespace
 
@@ -120,7 +120,8 @@ void TFormSync::zeichne() {
     C.Font.setSize(8);
     for (const Zeile& z : kZeilen) C.TextOut(5, z.y, z.text);
     zeichneUhrzustand();
-    C.TextOut(5, kHinweisY, kHinweis);
+    // Where this system keeps its clock synchronised.
+    C.TextOut(5, kHinweisY, vcl::clockSyncHint());
 }
 
 void TFormSync::zeigeUhrzustand(const vcl::TClockState& zustand) {

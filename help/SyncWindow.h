@@ -1,8 +1,8 @@
 // The help window: how to keep the system clock right to the second.
 #pragma once
 
-#include "platform/qt/ClockState.h"
-#include "platform/qt/Forms.h"
+#include "platform/toolkit/ClockState.h"
+#include "platform/toolkit/Forms.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // Runs at build time, so the installed bitmaps come from the same drawing as the window icon.
 //
 //   skalmo-icon SIZE FILE
-#include "app/Icon.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include <QString>
 

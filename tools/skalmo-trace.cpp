@@ -122,14 +122,14 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (!pngFile.empty() && !FormSkalmo->Canvas().image().save(QString::fromStdString(pngFile), "PNG")) {
+    if (!pngFile.empty() && !vcl::imageCanvas(*FormSkalmo).image().save(QString::fromStdString(pngFile), "PNG")) {
         std::fprintf(stderr, "skalmo-trace: cannot write %s\n", pngFile.c_str());
         status = 1;
     }
     if (!syncFile.empty()) {
         SyncWindow::FormSync->Show();
         vcl::Application.ProcessMessages();
-        if (!SyncWindow::FormSync->qtWindow()->grab().save(QString::fromStdString(syncFile), "PNG")) {
+        if (!vcl::qtWindow(*SyncWindow::FormSync)->grab().save(QString::fromStdString(syncFile), "PNG")) {
             std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncFile.c_str());
             status = 1;
         }

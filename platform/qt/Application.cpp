@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,28 +26,36 @@ constexpr bool kWakeUpFallback = false;
 
 }  // namespace
 
-TApplication::TApplication() = default;
+struct TApplication::Native {
+    std::unique_ptr<QApplication> app;
+};
+
+TApplication::TApplication() : m_native(std::make_unique<Native>()) {}
 
 TApplication::~TApplication() {
     // Reached with the Qt application still alive only when something called exit() from inside
     // the event loop (Qt does when the X server goes away): the process is ending, and tearing
     // down Qt from a static destructor would crash on the way out.
-    if (m_app) {
+    if (m_native->app) {
         (void)m_wakeUp.release();
-        (void)m_app.release();
+        (void)m_native->app.release();
     }
 }
 
 void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
-    if (m_app) return;
+    if (m_native->app) return;
     prepareSession("skalmo", displayChosen);
-    m_app = std::make_unique<QApplication>(argc, argv);
+    m_native->app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The new second is what woke us: evaluate now rather than after another loop round.
     m_wakeUp = std::make_unique<SecondWakeUp>([this] { idle(); }, kWakeUpFallback);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [this] { idle(); });
+}
+
+void TApplication::setDesktopFileName(const std::string& name) {
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
 }
 
 void TApplication::add(TForm* form) {
@@ -77,7 +86,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-    if (m_app && m_mainForm) {
+    if (m_native->app && m_mainForm) {
         m_running = true;
         QApplication::exec();
         m_running = false;
@@ -106,7 +115,7 @@ void TApplication::Finalize() {
     while (!m_forms.empty()) destroyForm(m_forms.back());
     OnIdle = nullptr;
     m_wakeUp.reset();
-    m_app.reset();
+    m_native->app.reset();
 }
 
 }  // namespace vcl

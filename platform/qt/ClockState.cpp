@@ -45,4 +45,6 @@ TClockState ReadClockState() {
 
 void SetClockStateSource(ClockStateSource fake) { source() = std::move(fake); }
 
+std::string_view clockSyncHint() { return "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)"; }
+
 }  // namespace vcl

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "MenuKeys.h"
+#include "ProgramIcon.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
-
 
 #include <algorithm>
 #include <cstdint>
@@ -118,7 +118,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        ImageCanvas& canvas = m_form.Canvas();
+        ImageCanvas& canvas = imageCanvas(m_form);
         const QImage& image = canvas.view();
         canvas.shown();
         const QSize area = size();
@@ -206,17 +206,49 @@ private:
     mutable int m_menuHeight = 0;
 };
 
+// ---- What the back end keeps of each object ----------------------------------------------
+
+struct TMenuItem::Native {
+    QPointer<QAction> action;
+};
+
+struct TButton::Native {
+    QPointer<QPushButton> button;
+    std::vector<QPointer<QObject>> defaultKeys, cancelKeys;  // shortcuts, owned by the window
+};
+
+struct TForm::Native {
+    std::unique_ptr<FormWindow> window;
+    ImageCanvas canvas;
+    QEventLoop* modalLoop = nullptr;
+};
+
+struct BackEnd {
+    static FormWindow* window(const TForm& f) { return f.m_native->window.get(); }
+    static QPointer<QAction>& action(const TMenuItem& i) { return i.m_native->action; }
+    static QPushButton* button(const TButton& b) { return b.m_native->button.data(); }
+};
+
+QMainWindow* qtWindow(const TForm& form) { return BackEnd::window(form); }
+QWidget* clientWidget(const TForm& form) { return BackEnd::window(form)->client(); }
+ImageCanvas& imageCanvas(TForm& form) { return static_cast<ImageCanvas&>(form.Canvas()); }
+QPushButton* qtButton(const TButton& button) { return BackEnd::button(button); }
+QAction* qtAction(const TMenuItem& item) { return BackEnd::action(item).data(); }
+
 // ---- Messages ----------------------------------------------------------------------------
 
 bool PostMessage(HWND hWnd, std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
-    if (!hWnd || !hWnd->qtWindow()) return false;
-    QCoreApplication::postEvent(hWnd->qtWindow(), new MessageEvent(TMessage{Msg, WParam, LParam, 0}));
+    if (!hWnd || !qtWindow(*hWnd)) return false;
+    QCoreApplication::postEvent(qtWindow(*hWnd), new MessageEvent(TMessage{Msg, WParam, LParam, 0}));
     return true;
 }
 
 // ---- Menu and button ---------------------------------------------------------------------
 
-TMenuItem::TMenuItem(std::string caption, TNotifyEvent onClick) : Caption(std::move(caption)), OnClick(std::move(onClick)) {}
+TMenuItem::TMenuItem(std::string caption, TNotifyEvent onClick)
+    : Caption(std::move(caption)), OnClick(std::move(onClick)), m_native(std::make_unique<Native>()) {}
+
+TMenuItem::~TMenuItem() = default;
 
 void TMenuItem::Click() {
     if (OnClick) OnClick(this);
@@ -227,16 +259,17 @@ TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
     return m_items.back().get();
 }
 
-TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption) : m_owner(owner) {
-    m_button = new QPushButton(QString::fromStdString(caption), owner.clientWidget());
-    m_button->setGeometry(left, top, width, height);
-    QObject::connect(m_button.data(), &QPushButton::clicked, [this] { Click(); });
+TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption)
+    : m_owner(owner), m_native(std::make_unique<Native>()) {
+    m_native->button = new QPushButton(QString::fromStdString(caption), clientWidget(owner));
+    m_native->button->setGeometry(left, top, width, height);
+    QObject::connect(m_native->button.data(), &QPushButton::clicked, [this] { Click(); });
 }
 
 TButton::~TButton() {
     setDefault(false);
     setCancel(false);
-    delete m_button.data();
+    delete m_native->button.data();
 }
 
 namespace {
@@ -254,14 +287,14 @@ void setButtonKeys(std::vector<QPointer<QObject>>& keys, QWidget* window, std::i
 }  // namespace
 
 void TButton::setDefault(bool on) {
-    if (m_button) m_button->setDefault(on);
-    if (on) setButtonKeys(m_defaultKeys, m_owner.qtWindow(), {Qt::Key_Return, Qt::Key_Enter}, [this] { Click(); });
-    else setButtonKeys(m_defaultKeys, nullptr, {}, {});
+    if (m_native->button) m_native->button->setDefault(on);
+    if (on) setButtonKeys(m_native->defaultKeys, qtWindow(m_owner), {Qt::Key_Return, Qt::Key_Enter}, [this] { Click(); });
+    else setButtonKeys(m_native->defaultKeys, nullptr, {}, {});
 }
 
 void TButton::setCancel(bool on) {
-    if (on) setButtonKeys(m_cancelKeys, m_owner.qtWindow(), {Qt::Key_Escape}, [this] { Click(); });
-    else setButtonKeys(m_cancelKeys, nullptr, {}, {});
+    if (on) setButtonKeys(m_native->cancelKeys, qtWindow(m_owner), {Qt::Key_Escape}, [this] { Click(); });
+    else setButtonKeys(m_native->cancelKeys, nullptr, {}, {});
 }
 
 void TButton::Click() {
@@ -271,9 +304,10 @@ void TButton::Click() {
 
 // ---- Form ----------------------------------------------------------------------------------
 
-TForm::TForm() : m_window(std::make_unique<FormWindow>(*this)) {
-    m_canvas.onChanged = [this](const QRect& r) {
-        if (m_window) m_window->client()->update(r);
+TForm::TForm() : m_native(std::make_unique<Native>()) {
+    m_native->window = std::make_unique<FormWindow>(*this);
+    m_native->canvas.onChanged = [this](const QRect& r) {
+        if (m_native->window) m_native->window->client()->update(r);
     };
     liveForms().insert(this);
     watchNativeDestroys();
@@ -282,11 +316,11 @@ TForm::TForm() : m_window(std::make_unique<FormWindow>(*this)) {
 TForm::~TForm() {
     liveForms().erase(this);
     beforeDestroy();
-    m_canvas.onChanged = nullptr;
+    m_native->canvas.onChanged = nullptr;
 }
 
 std::uintptr_t TForm::nativeId() const {
-    return m_window->testAttribute(Qt::WA_WState_Created) ? static_cast<std::uintptr_t>(m_window->winId()) : 0;
+    return m_native->window->testAttribute(Qt::WA_WState_Created) ? static_cast<std::uintptr_t>(m_native->window->winId()) : 0;
 }
 
 void TForm::nativeWindowDestroyed() {
@@ -297,138 +331,136 @@ void TForm::nativeWindowDestroyed() {
         return;
     }
     // A modal loop ends as if OK had been pressed, so the main window works again.
-    if (m_modalLoop) setModalResult(mrOk);
+    if (m_native->modalLoop) setModalResult(mrOk);
     // Qt still holds the dead window; it makes a new one at the next Show.
-    QTimer::singleShot(0, m_window.get(), [this] {
-        if (m_modalLoop) return;
-        m_window->hide();
-        m_window->dropNativeWindow();
+    QTimer::singleShot(0, m_native->window.get(), [this] {
+        if (m_native->modalLoop) return;
+        m_native->window->hide();
+        m_native->window->dropNativeWindow();
     });
 }
 
-QMainWindow* TForm::qtWindow() const { return m_window.get(); }
-QWidget* TForm::clientWidget() const { return m_window->client(); }
-
-int TForm::Left() const { return m_window->frameGeometry().left(); }
-int TForm::Top() const { return m_window->frameGeometry().top(); }
-int TForm::Width() const { return m_window->frameGeometry().width(); }
-int TForm::Height() const { return m_window->frameGeometry().height(); }
-int TForm::ClientWidth() const { return m_window->width(); }
-int TForm::ClientHeight() const { return qMax(0, m_window->height() - m_window->menuHeight(m_window->width())); }
+int TForm::Left() const { return m_native->window->frameGeometry().left(); }
+int TForm::Top() const { return m_native->window->frameGeometry().top(); }
+int TForm::Width() const { return m_native->window->frameGeometry().width(); }
+int TForm::Height() const { return m_native->window->frameGeometry().height(); }
+int TForm::ClientWidth() const { return m_native->window->width(); }
+int TForm::ClientHeight() const { return qMax(0, m_native->window->height() - m_native->window->menuHeight(m_native->window->width())); }
 TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
-void TForm::setLeft(int v) { m_window->move(v, Top()); }
-void TForm::setTop(int v) { m_window->move(Left(), v); }
+void TForm::setLeft(int v) { m_native->window->move(v, Top()); }
+void TForm::setTop(int v) { m_native->window->move(Left(), v); }
 
 void TForm::setWidth(int v) {
-    const int frame = m_window->frameGeometry().width() - m_window->width();
-    m_window->resize(qMax(0, v - frame), m_window->height());
+    const int frame = m_native->window->frameGeometry().width() - m_native->window->width();
+    m_native->window->resize(qMax(0, v - frame), m_native->window->height());
 }
 
 void TForm::setHeight(int v) {
-    const int frame = m_window->frameGeometry().height() - m_window->height();
-    m_window->resize(m_window->width(), qMax(0, v - frame));
+    const int frame = m_native->window->frameGeometry().height() - m_native->window->height();
+    m_native->window->resize(m_native->window->width(), qMax(0, v - frame));
 }
 
 void TForm::fitClientArea(int w, int h) {
-    const QSize target(qMax(0, w), qMax(0, h) + m_window->menuHeight(qMax(0, w)));
-    if (m_border == TFormBorderStyle::bsToolWindow) m_window->setFixedSize(target);
-    else m_window->resize(target);
+    const QSize target(qMax(0, w), qMax(0, h) + m_native->window->menuHeight(qMax(0, w)));
+    if (m_border == TFormBorderStyle::bsToolWindow) m_native->window->setFixedSize(target);
+    else m_native->window->resize(target);
     // Lay out now, so that the client size is right even before the window is shown.
-    if (m_window->layout()) m_window->layout()->activate();
+    if (m_native->window->layout()) m_native->window->layout()->activate();
 }
 
 void TForm::setClientWidth(int v) { fitClientArea(v, ClientHeight()); }
 void TForm::setClientHeight(int v) { fitClientArea(ClientWidth(), v); }
 
-void TForm::setCaption(const std::string& caption) { m_window->setWindowTitle(QString::fromStdString(caption)); }
+void TForm::setCaption(const std::string& caption) { m_native->window->setWindowTitle(QString::fromStdString(caption)); }
 
 void TForm::setColor(TColor c) {
     m_color = c;
-    m_canvas.newImage(QSize(), 1, qtColor(c));  // the next Canvas() starts on the new colour
+    m_native->canvas.newImage(QSize(), 1, qtColor(c));  // the next Canvas() starts on the new colour
 }
 
 void TForm::setBorderStyle(TFormBorderStyle s) {
     m_border = s;
     if (s == TFormBorderStyle::bsToolWindow) {
         // Small caption, no system menu, no minimise, maximise or close button, fixed size.
-        m_window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        m_window->setFixedSize(m_window->size());
+        m_native->window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_native->window->setFixedSize(m_native->window->size());
     }
 }
 
 void TForm::setMenu(TMainMenu* menu) {
-    QMenuBar* bar = m_window->menuBar();
-    m_window->menuChanged();
+    QMenuBar* bar = m_native->window->menuBar();
+    m_native->window->menuChanged();
     bar->clear();
     if (!menu) return;
     for (const auto& item : menu->Items()) {
         TMenuItem* it = item.get();
-        it->action = bar->addAction(QString::fromStdString(it->Caption));
-        if (!it->ShortCut.empty()) it->action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
-        QObject::connect(it->action, &QAction::triggered, [it] { it->Click(); });
+        QPointer<QAction>& action = BackEnd::action(*it);
+        action = bar->addAction(QString::fromStdString(it->Caption));
+        if (!it->ShortCut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
+        QObject::connect(action.data(), &QAction::triggered, [it] { it->Click(); });
     }
-    addMenuBarKey(*m_window);
+    addMenuBarKey(*m_native->window);
 }
 
-void TForm::setIcon(const QIcon& icon) { m_window->setWindowIcon(icon); }
+void TForm::setProgramIcon() { m_native->window->setWindowIcon(programIcon()); }
 
 void TForm::setAccessibleName(const std::string& name) {
-    m_window->client()->setAccessibleName(QString::fromStdString(name));
+    m_native->window->client()->setAccessibleName(QString::fromStdString(name));
 }
 
 void TForm::setAccessibleDescription(const std::string& description) {
-    QWidget* client = m_window->client();
+    QWidget* client = m_native->window->client();
     const QString text = QString::fromStdString(description);
     // Qt announces every description it is given, a repeated one too.
     if (client->accessibleDescription() != text) client->setAccessibleDescription(text);
 }
 
-bool TForm::Visible() const { return m_window->isVisible(); }
+bool TForm::Visible() const { return m_native->window->isVisible(); }
 
 void TForm::setVisible(bool v) {
     m_visible = v;
-    if (m_created) m_window->setVisible(v);
+    if (m_created) m_native->window->setVisible(v);
 }
 
-ImageCanvas& TForm::Canvas() {
+TCanvas& TForm::Canvas() {
     const QSize size(ClientWidth(), ClientHeight());
-    const qreal dpr = m_window->client()->devicePixelRatioF();
-    const QImage& image = m_canvas.view();
-    const bool sameSize = m_canvas.logicalSize() == size;
+    const qreal dpr = m_native->window->client()->devicePixelRatioF();
+    const QImage& image = m_native->canvas.view();
+    const bool sameSize = m_native->canvas.logicalSize() == size;
     const bool newRatio = !image.isNull() && image.devicePixelRatio() != dpr;
     if (!sameSize || newRatio) {
-        m_canvas.newImage(size, dpr, qtColor(m_color));
+        m_native->canvas.newImage(size, dpr, qtColor(m_color));
         // A new size brings a resize, which redraws; a new pixel ratio alone (the window moved
         // to a screen of another scale) brings nothing, and the new image is blank: ask for the
         // paint that redraws it all.
         if (sameSize) Invalidate();
     }
-    return m_canvas;
+    return m_native->canvas;
 }
 
-void TForm::Invalidate() { QCoreApplication::postEvent(m_window.get(), new QEvent(kPaintType)); }
+void TForm::Invalidate() { QCoreApplication::postEvent(m_native->window.get(), new QEvent(kPaintType)); }
 
 void TForm::Release() { QCoreApplication::postEvent(releaseCourier(), new ReleaseEvent(this)); }
 
 TModalResult TForm::ShowModal() {
     m_modalResult = mrNone;
-    m_window->setWindowModality(Qt::ApplicationModal);
+    m_native->window->setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
-    m_modalLoop = &loop;
+    m_native->modalLoop = &loop;
     while (m_modalResult == mrNone && !m_destroyed) loop.exec();
-    m_modalLoop = nullptr;
+    m_native->modalLoop = nullptr;
     if (!m_destroyed) {
         Hide();
-        m_window->setWindowModality(Qt::NonModal);
+        m_native->window->setWindowModality(Qt::NonModal);
     }
     return m_modalResult;
 }
 
 void TForm::setModalResult(TModalResult r) {
     m_modalResult = r;
-    if (r != mrNone && m_modalLoop) m_modalLoop->quit();
+    if (r != mrNone && m_native->modalLoop) m_native->modalLoop->quit();
 }
 
 void TForm::dispatch(TMessage& m) {
@@ -438,7 +470,7 @@ void TForm::dispatch(TMessage& m) {
 void TForm::paintRequested() {
     Canvas();  // a changed device pixel ratio means a new image first
     if (OnPaint) OnPaint(this);
-    m_window->client()->update();
+    m_native->window->client()->update();
 }
 
 void TForm::resized() {
@@ -447,7 +479,7 @@ void TForm::resized() {
 }
 
 void TForm::closeRequested() {
-    if (m_modalLoop) setModalResult(mrCancel);
+    if (m_native->modalLoop) setModalResult(mrCancel);
     else if (Application.MainForm() == this) Application.Terminate();
     else Hide();
 }
@@ -455,15 +487,15 @@ void TForm::closeRequested() {
 void TForm::created() {
     if (OnCreate) OnCreate(this);
     m_created = true;
-    if (m_visible) m_window->show();
+    if (m_visible) m_native->window->show();
 }
 
 void TForm::beforeDestroy() {
     if (m_destroyed) return;
     m_destroyed = true;
-    if (m_modalLoop) m_modalLoop->quit();
+    if (m_native->modalLoop) m_native->modalLoop->quit();
     if (OnDestroy) OnDestroy(this);
-    m_window->hide();
+    m_native->window->hide();
 }
 
 // ---- Screen ------------------------------------------------------------------------------
@@ -476,6 +508,13 @@ int TScreen::Width() const {
 int TScreen::Height() const {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
+}
+
+TRect TScreen::WorkAreaRect() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {};
+    const QRect a = s->availableGeometry();
+    return {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 
 }  // namespace vcl

@@ -49,21 +49,21 @@ protected:
     }
     // What the dial tells, and how often it announced a change since the last call.
     static std::string beschreibung() {
-        QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(FormSkalmo->clientWidget());
+        QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(vcl::clientWidget(*FormSkalmo));
         EXPECT_NE(zugang, nullptr);
         return zugang ? zugang->text(QAccessible::Description).toStdString() : "";
     }
     static int meldungen() {
         int n = 0;
         for (const auto& [objekt, art] : gemeldet)
-            n += objekt == FormSkalmo->clientWidget() && art == QAccessible::DescriptionChanged;
+            n += objekt == vcl::clientWidget(*FormSkalmo) && art == QAccessible::DescriptionChanged;
         gemeldet.clear();
         return n;
     }
 };
 
 TEST_F(Accessibility, TheDialIsNamedSkalmoAndTellsTheBeaconOnEachBand) {
-    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(FormSkalmo->clientWidget());
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(vcl::clientWidget(*FormSkalmo));
     ASSERT_NE(zugang, nullptr);
     EXPECT_EQ(zugang->text(QAccessible::Name).toStdString(), "Skalmo");
 
@@ -97,7 +97,7 @@ TEST_F(Accessibility, ANewSecondInTheSameSlotChangesAndAnnouncesNothing) {
 }
 
 TEST_F(Accessibility, TheHelpWindowsTextIsReadable) {
-    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(FormSync->clientWidget());
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(vcl::clientWidget(*FormSync));
     ASSERT_NE(zugang, nullptr);
     EXPECT_EQ(zugang->text(QAccessible::Name).toStdString(), "Synchronisieren der Computeruhr");
     const QStringList zeilen = zugang->text(QAccessible::Description).split(QLatin1Char('\n'));

@@ -49,8 +49,8 @@ TEST_F(ClockWindow, OpensTopLeftWithTheDesignClientAreaAndItsMenu) {
     EXPECT_EQ(FormSkalmo->Top(), 0);
     EXPECT_EQ(FormSkalmo->ClientWidth(), 800);
     EXPECT_EQ(FormSkalmo->ClientHeight(), 550);
-    EXPECT_EQ(FormSkalmo->qtWindow()->windowTitle().toStdString(), "Skalmo");
-    const auto aktionen = FormSkalmo->qtWindow()->menuBar()->actions();
+    EXPECT_EQ(vcl::qtWindow(*FormSkalmo)->windowTitle().toStdString(), "Skalmo");
+    const auto aktionen = vcl::qtWindow(*FormSkalmo)->menuBar()->actions();
     ASSERT_EQ(aktionen.size(), 2);
     EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");
@@ -72,9 +72,9 @@ TEST_F(ClockWindow, EveryPaintLeadsToExactlyOneFullRedrawAfterIt) {
 TEST_F(ClockWindow, ANewDevicePixelRatioLeadsToOneFullRedraw) {
     // As if the window had moved to a screen of another scale: the image no longer has the
     // window's pixel ratio, and the next use of the canvas must replace it.
-    FormSkalmo->Canvas().newImage(QSize(800, 550), 2.0, Qt::black);
+    vcl::imageCanvas(*FormSkalmo).newImage(QSize(800, 550), 2.0, Qt::black);
     const auto ops = record([] { processEvents(); });
-    EXPECT_EQ(FormSkalmo->Canvas().image().devicePixelRatio(), FormSkalmo->clientWidget()->devicePixelRatioF());
+    EXPECT_EQ(vcl::imageCanvas(*FormSkalmo).image().devicePixelRatio(), vcl::clientWidget(*FormSkalmo)->devicePixelRatioF());
     EXPECT_EQ(zaehle(ops, "FillRect 0 0 800 550 brush=$000000"), 1);
     EXPECT_EQ(zaehle(ops, "Ellipse 290 100 690 500 "), 1);
 }
@@ -192,7 +192,7 @@ TEST_F(ClockWindow, ChangedClientAreaMeansAFullRedrawAtTheNextEvaluation) {
 
 TEST_F(ClockWindow, WhatTheImageShows) {
     auswertung(at(12, 0, 5));
-    const QImage bild = FormSkalmo->Canvas().image();
+    const QImage bild = vcl::imageCanvas(*FormSkalmo).image();
     ASSERT_EQ(bild.width(), 800);
     struct Probe { const char* was; int x, y; QRgb farbe; };
     const Probe proben[] = {
@@ -233,7 +233,7 @@ TEST_F(ClockWindow, TitleBarCloseEndsTheProgramAndFreesTheSceneOnce) {
         ++abgebaut;
         alt(s);
     };
-    QTimer::singleShot(0, [] { FormSkalmo->qtWindow()->close(); });
+    QTimer::singleShot(0, [] { vcl::qtWindow(*FormSkalmo)->close(); });
     vcl::Application.Run();
     FormSkalmo = nullptr;
     EXPECT_EQ(abgebaut, 1);

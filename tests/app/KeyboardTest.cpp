@@ -76,15 +76,15 @@ Wirkung probiere(Fenster wo, const std::vector<Taste>& tasten) {
         FormSync->OnPaint = [&hilfeGesehen, malen](vcl::TObject* s) {
             malen(s);
             hilfeGesehen = true;
-            QTimer::singleShot(0, FormSync->qtWindow(), [] { FormSync->setModalResult(vcl::mrCancel); });
+            QTimer::singleShot(0, vcl::qtWindow(*FormSync), [] { FormSync->setModalResult(vcl::mrCancel); });
         };
-        druecke(FormSkalmo->qtWindow(), tasten);
+        druecke(vcl::qtWindow(*FormSkalmo), tasten);
     } else {
         FormSync->OnPaint = [&hilfeGesehen, &tasten, &nichts, malen](vcl::TObject* s) {
             malen(s);
             if (std::exchange(hilfeGesehen, true)) return;
             QTimer::singleShot(0, [&tasten, &nichts] {
-                druecke(FormSync->qtWindow(), tasten);
+                druecke(vcl::qtWindow(*FormSync), tasten);
                 nichts.start(200);
             });
         };
@@ -135,14 +135,14 @@ TEST(Keyboard, EachKeyDoesWhatItsMenuItemOrButtonDoes) {
 
 TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     startWindows(at(12, 0, 5));
-    QMenuBar* leiste = FormSkalmo->qtWindow()->menuBar();
+    QMenuBar* leiste = vcl::qtWindow(*FormSkalmo)->menuBar();
     const auto aktionen = leiste->actions();
     ASSERT_EQ(aktionen.size(), 2);
-    druecke(FormSkalmo->qtWindow(), {{Qt::Key_F10}});
+    druecke(vcl::qtWindow(*FormSkalmo), {{Qt::Key_F10}});
     EXPECT_EQ(leiste->activeAction(), aktionen[0]);
-    druecke(FormSkalmo->qtWindow(), {{Qt::Key_Right}});
+    druecke(vcl::qtWindow(*FormSkalmo), {{Qt::Key_Right}});
     EXPECT_EQ(leiste->activeAction(), aktionen[1]);
-    druecke(FormSkalmo->qtWindow(), {{Qt::Key_Escape}});
+    druecke(vcl::qtWindow(*FormSkalmo), {{Qt::Key_Escape}});
     EXPECT_EQ(leiste->activeAction(), nullptr);
     EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");

@@ -48,7 +48,7 @@ TEST(ScreenFit, OnA640x480ScreenTheWholeWindowFitsAndKeepsTheProportion) {
     const QRect bildschirm = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(bildschirm.size(), QSize(640, 480)) << "the screen this test's main asks for";
     startWindows(at(12, 0, 5));
-    const QMainWindow* fenster = FormSkalmo->qtWindow();
+    const QMainWindow* fenster = vcl::qtWindow(*FormSkalmo);
     EXPECT_TRUE(bildschirm.contains(fenster->frameGeometry()));
     // The width is the tighter side here: the window fills it, frame included (the offscreen
     // platform draws a thin one), and the height follows in proportion.

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         seconds.insert(KonstVar::Sekunde);
     };
     // As a click on the menu item does: its action is triggered.
-    QTimer::singleShot(2500, [] { SkalmoWindow::FormSkalmo->schlieen1->action->trigger(); });
+    QTimer::singleShot(2500, [] { vcl::qtAction(*SkalmoWindow::FormSkalmo->schlieen1)->trigger(); });
     QTimer::singleShot(10'000, [] {
         std::fprintf(stderr, "FAIL: still running 10 s after start\n");
         std::_Exit(1);

@@ -82,9 +82,9 @@ std::vector<vcl::TraceOp> spur(vcl::TCanvas& canvas, const std::function<void()>
 // A left click at a point of the help window's client area, delivered to the window as the
 // window system would: whichever widget lies under the point gets it.
 void klicke(QPoint imClient) {
-    QMainWindow* fenster = FormSync->qtWindow();
+    QMainWindow* fenster = vcl::qtWindow(*FormSync);
     ASSERT_NE(fenster->windowHandle(), nullptr);
-    QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, FormSync->clientWidget()->mapTo(fenster, imClient));
+    QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, vcl::clientWidget(*FormSync)->mapTo(fenster, imClient));
 }
 
 // Shows the help window modally and runs `handeln` inside the modal loop once the shown window
@@ -209,7 +209,7 @@ void pruefeText(const std::vector<vcl::TraceOp>& alle) {
 // ---- Tests --------------------------------------------------------------------------------
 
 TEST(HelpWindow, IsAHiddenFixedToolWindowWithoutButtonsInItsFrame) {
-    QMainWindow* fenster = FormSync->qtWindow();
+    QMainWindow* fenster = vcl::qtWindow(*FormSync);
     EXPECT_FALSE(FormSync->Visible());
     EXPECT_EQ(fenster->windowTitle(), QStringLiteral("synchronisieren"));
     EXPECT_FALSE(fenster->windowIcon().isNull());
@@ -228,9 +228,9 @@ TEST(HelpWindow, IsAHiddenFixedToolWindowWithoutButtonsInItsFrame) {
 
 TEST(HelpWindow, OkButtonLiesOnTheClientAreaWithModalResultOk) {
     ASSERT_TRUE(FormSync->OK);
-    const QPushButton* knopf = FormSync->OK->qtButton();
+    const QPushButton* knopf = vcl::qtButton(*FormSync->OK);
     ASSERT_NE(knopf, nullptr);
-    EXPECT_EQ(knopf->parentWidget(), FormSync->clientWidget());
+    EXPECT_EQ(knopf->parentWidget(), vcl::clientWidget(*FormSync));
     EXPECT_EQ(knopf->geometry(), QRect(264, 512, 75, 25));
     EXPECT_EQ(knopf->text(), QStringLiteral("OK"));
     EXPECT_EQ(FormSync->OK->ModalResult, vcl::mrOk);
@@ -240,7 +240,7 @@ TEST(HelpWindowModal, OpensAt100x100WithA610x550ClientAreaThatCannotBeResized) {
     bool gesehen = false;
     const auto ergebnis = zeigeModal([&] {
         gesehen = true;
-        QMainWindow* fenster = FormSync->qtWindow();
+        QMainWindow* fenster = vcl::qtWindow(*FormSync);
         EXPECT_EQ(QApplication::activeModalWidget(), fenster);
         EXPECT_TRUE(FormSync->Visible());
         EXPECT_EQ(FormSync->Left(), 100);
@@ -269,7 +269,7 @@ TEST(HelpWindowModal, AnyClickInTheWindowClosesItWithOk) {
     };
     for (const Klick& k : klicks) {
         SCOPED_TRACE(k.wo);
-        QSignalSpy knopf(FormSync->OK->qtButton(), &QPushButton::clicked);
+        QSignalSpy knopf(vcl::qtButton(*FormSync->OK), &QPushButton::clicked);
         EXPECT_EQ(zeigeModal([&] { klicke(k.punkt); }), vcl::mrOk);
         EXPECT_EQ(knopf.count(), k.aufKnopf ? 1 : 0);
     }
@@ -343,7 +343,7 @@ TEST(HelpWindowPaint, DrawsHeadingAndTextOnItsFaceColour) {
 
 TEST(HelpWindowPaint, PixelsShowDarkTextOnTheFace) {
     FormSync->zeichne();
-    const QImage& bild = FormSync->Canvas().image();
+    const QImage& bild = vcl::imageCanvas(*FormSync).image();
     ASSERT_FALSE(bild.isNull());
     const QColor grund = vcl::qtColor(vcl::clBtnFace);
     const QColor schrift = vcl::qtColor(vcl::clWindowText);
@@ -369,7 +369,7 @@ void naechsteSekunde() {
     vcl::Application.idle();
 }
 
-std::string titel() { return FormSkalmo->qtWindow()->windowTitle().toStdString(); }
+std::string titel() { return vcl::qtWindow(*FormSkalmo)->windowTitle().toStdString(); }
 
 // The status line as a full paint of the help window draws it.
 std::string statuszeile() {
@@ -417,8 +417,8 @@ TEST(ClockState, TitleIsSetOnlyWhenWhatItSaysChanges) {
     for (const Schritt& s : schritte) {
         SCOPED_TRACE(s.name);
         // A title the window did not set makes every call that reaches the window system show.
-        FormSkalmo->qtWindow()->setWindowTitle(QStringLiteral("fremd"));
-        QSignalSpy aenderungen(FormSkalmo->qtWindow(), &QWidget::windowTitleChanged);
+        vcl::qtWindow(*FormSkalmo)->setWindowTitle(QStringLiteral("fremd"));
+        QSignalSpy aenderungen(vcl::qtWindow(*FormSkalmo), &QWidget::windowTitleChanged);
         uhrzustand = s.zustand;
         for (int i = 0; i < 3; ++i) naechsteSekunde();
         EXPECT_EQ(aenderungen.count(), s.aufrufe);
@@ -460,7 +460,7 @@ TEST(ClockStateModal, StatusLineIsRedrawnEachSecondWhileTheWindowIsOpen) {
         EXPECT_EQ(ops[2 * i + 1].text, sekunden[i].zeile);
     }
     // Where the longer line stood, right of the shorter one, only the face colour is left.
-    const QImage& bild = FormSync->Canvas().image();
+    const QImage& bild = vcl::imageCanvas(*FormSync).image();
     const QColor grund = vcl::qtColor(vcl::clBtnFace);
     int alt = 0;
     for (int y = kStatusY; y < kStatusY + 12; ++y)

@@ -38,10 +38,10 @@ struct Vergleich {
 // pixel into the minute markers. Pixels that differ for that reason alone, on the disc's edge
 // with the disc's colour on one side, are counted apart.
 Vergleich vergleicheMitVollerZeichnung(Pruefer& p, const Moment& jetzt) {
-    const QImage vorher = FormSkalmo->Canvas().image().copy();
+    const QImage vorher = vcl::imageCanvas(*FormSkalmo).image().copy();
     FormSkalmo->zeichne();
     p.auswerten(jetzt);  // the same moment again: draws nothing
-    const QImage& nachher = FormSkalmo->Canvas().image();
+    const QImage& nachher = vcl::imageCanvas(*FormSkalmo).image();
     Vergleich v;
     if (vorher == nachher) return v;
     if (vorher.size() != nachher.size()) {
@@ -107,13 +107,13 @@ TEST_F(ClockWindow, AStormOfResizesLeavesThePictureOfAFullRedraw) {
 
         const int wie = art(zufall);
         switch (wie) {
-        case 0: FormSkalmo->qtWindow()->resize(g); break;  // the frame with the menu, as a window manager does
+        case 0: vcl::qtWindow(*FormSkalmo)->resize(g); break;  // the frame with the menu, as a window manager does
         case 1:
             FormSkalmo->setClientWidth(g.width());
             FormSkalmo->setClientHeight(g.height());
             break;
         default:  // two sizes in a row, the first never evaluated
-            FormSkalmo->qtWindow()->resize(g.height(), g.width());
+            vcl::qtWindow(*FormSkalmo)->resize(g.height(), g.width());
             FormSkalmo->setClientWidth(g.width());
             FormSkalmo->setClientHeight(g.height());
             break;
@@ -127,7 +127,7 @@ TEST_F(ClockWindow, AStormOfResizesLeavesThePictureOfAFullRedraw) {
         // What the scene stored and what the canvas holds follow the client area.
         const int w = FormSkalmo->ClientWidth(), h = FormSkalmo->ClientHeight();
         p.pruefe(K::Breite == std::min(w, 32'767) && K::Hoehe == std::min(h, 32'767), "the scene knows the client size");
-        const QImage& bild = FormSkalmo->Canvas().view();
+        const QImage& bild = vcl::imageCanvas(*FormSkalmo).view();
         p.pruefe(w == 0 || h == 0 ? bild.isNull() : bild.size() == QSize(w, h), "the image covers the client area");
         if (messen) {
             if (wie != 0) p.pruefe(w == g.width() && h == g.height(), "the client area has the size asked for");
@@ -153,11 +153,11 @@ TEST_F(ClockWindow, AStormOfResizesLeavesThePictureOfAFullRedraw) {
 
     // Minimised and restored: the same client area and, after the updates, the same picture.
     const QSize vorher(FormSkalmo->ClientWidth(), FormSkalmo->ClientHeight());
-    FormSkalmo->qtWindow()->showMinimized();
+    vcl::qtWindow(*FormSkalmo)->showMinimized();
     testsupport::processEvents();
     jetzt.t += seconds(10);
     p.auswerten(jetzt);
-    FormSkalmo->qtWindow()->showNormal();
+    vcl::qtWindow(*FormSkalmo)->showNormal();
     testsupport::processEvents();
     jetzt.t += seconds(10);
     p.auswerten(jetzt);
@@ -240,7 +240,7 @@ TEST_F(HelpWindowLoop, AHundredModalRoundTripsWhileTheClockRunsOn) {
             if (schritt++ == kSchritte) {
                 // Both ways of pressing OK: the button's own click, and Qt's.
                 if (runde % 2 == 0) FormSync->OK->Click();
-                else FormSync->OK->qtButton()->click();
+                else vcl::qtButton(*FormSync->OK)->click();
                 return;
             }
             jetzt.t += seconds(1);

@@ -1,4 +1,4 @@
-#include "Icon.h"
+#include "ProgramIcon.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -49,3 +49,13 @@ QIcon icon() {
 }
 
 }  // namespace SkalmoIcon
+
+namespace vcl {
+
+const QIcon& programIcon() {
+    // Kept to the process's end: drawing it costs more than the rest of a window's start.
+    static const QIcon* icon = new QIcon(SkalmoIcon::icon());
+    return *icon;
+}
+
+}  // namespace vcl

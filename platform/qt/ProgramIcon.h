@@ -12,3 +12,10 @@ QImage image(int size);
 QIcon icon();
 
 }  // namespace SkalmoIcon
+
+namespace vcl {
+
+// The icon every window of the program gets, drawn once.
+const QIcon& programIcon();
+
+}  // namespace vcl
