@@ -69,7 +69,11 @@ TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
         zoneCheckedAt = sec;
     }
     std::tm lt{};
+#ifdef _WIN32
+    localtime_s(&lt, &t);
+#else
     localtime_r(&t, &lt);
+#endif
     // A leap second of a "right/" zone reads as :60; hold it at :59 so no table is read past 59.
     const int second = lt.tm_sec > 59 ? 59 : lt.tm_sec;
     const auto ms = static_cast<std::uint16_t>(lt.tm_sec > 59 ? 999 : nsec / 1'000'000);

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Windows program, cross-built here with mingw-w64 and tested under Wine on Xvfb:
+#   bash scripts/windows.sh            installs what is missing, builds into build-win, runs the tests
+#   bash scripts/windows.sh --no-test  builds only
+# The tests run in a fresh Wine prefix made under the build folder, or in the one WINEPREFIX
+# names; either way the prefix gets Liberation Mono for "Courier New", which Wine lacks.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+quelle=$PWD
+bau=${SKALMO_WIN_BUILD:-$quelle/build-win}
+testen=1
+for a in "$@"; do
+    case $a in
+    --no-test) testen=0 ;;
+    *) echo "windows.sh: unknown argument '$a'" >&2; exit 2 ;;
+    esac
+done
+start=$(date +%s)
+
+# ---- Packages -------------------------------------------------------------------------------
+pakete=(
+    cmake make
+    g++-mingw-w64-x86-64-posix  # the cross compiler, with winpthreads for std::thread
+    binutils-mingw-w64-x86-64   # objdump -p, to check what the program imports
+    wine wine64                 # runs the tests
+    xvfb xauth                  # the display Wine's windows need
+    fonts-liberation            # Liberation Mono stands in for Courier New
+    googletest                  # the sources, cross-built below
+    nsis                        # the installer
+    zip                         # the portable archive (CPack's ZIP generator)
+)
+fehlend=()
+for p in "${pakete[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$p")
+done
+if ((${#fehlend[@]})); then
+    echo "Installing missing packages: ${fehlend[*]}"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${fehlend[@]}" </dev/null
+fi
+
+jobs=${SKALMO_JOBS:-$(nproc)}
+toolchain=$quelle/cmake/mingw-w64-x86_64.cmake
+
+# ---- GoogleTest, cross-built from Debian's sources ----------------------------------------
+gtest=$bau/googletest
+if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$gtest/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
+        -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
+    cmake --build "$gtest/build" -j "$jobs" >/dev/null
+    cmake --install "$gtest/build" >/dev/null
+fi
+
+# ---- The program --------------------------------------------------------------------------
+cmake -S "$quelle" -B "$bau" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" >/dev/null
+cmake --build "$bau" -j "$jobs"
+
+if ((testen == 0)); then
+    echo "windows.sh: built in $(($(date +%s) - start)) s"
+    exit 0
+fi
+
+# ---- Wine -----------------------------------------------------------------------------------
+if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX=$bau/wineprefix
+    rm -rf "$WINEPREFIX"
+fi
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
+
+# Wine needs a display for its windows (and for wineboot's); a private Xvfb, ended on exit.
+xvfb_pid=""
+ende() {
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap ende EXIT
+for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    if [ -e /tmp/.X11-unix/X$n ]; then export DISPLAY=:$n; break; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "windows.sh: could not start Xvfb" >&2; exit 1; }
+
+# The prefix is made (or brought up) before ctest, so that the first test's discovery does not
+# wait for it; a persistent wineserver stays up between the tests. It is started first: one
+# that runs already refuses -p.
+wineserver -p 2>/dev/null || true
+wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1
+
+(cd "$bau" && ctest --output-on-failure -j "$jobs")
+echo "windows.sh: built and tested in $(($(date +%s) - start)) s"
