@@ -20,3 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # and Qt's platform plugins, which the Qt libraries only recommend (qt6-wayland for Wayland).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-wayland")
+
+# Windows: the portable archive (cpack -G ZIP), the program and its licence in one folder.
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME skalmo-${PROJECT_VERSION}-win64)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+endif()

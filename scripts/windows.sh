@@ -56,9 +56,19 @@ if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # ---- The program --------------------------------------------------------------------------
+# The Linux trace tool, where one is built, for the test that the operations match it.
+linux_trace=${SKALMO_LINUX_TRACE:-}
+if [ -z "$linux_trace" ]; then
+    for d in "$quelle"/build-test "$quelle"/build-*; do
+        [ -x "$d/tools/skalmo-trace" ] && { linux_trace=$d/tools/skalmo-trace; break; }
+    done
+fi
 cmake -S "$quelle" -B "$bau" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" >/dev/null
-cmake --build "$bau" -j "$jobs"
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" \
+    -DSKALMO_LINUX_TRACE="$linux_trace" >/dev/null
+cmake --build "$bau" -j "$jobs"  # the programs, the tests and the installer
+(cd "$bau" && cpack -G ZIP >/dev/null)  # the portable archive
+echo "windows.sh: built $(cd "$bau" && ls skalmo-*-setup.exe skalmo-*-win64.zip | tr '\n' ' ')"
 
 if ((testen == 0)); then
     echo "windows.sh: built in $(($(date +%s) - start)) s"
@@ -98,6 +108,16 @@ done
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1
+
+# What the program imports: Windows' own DLLs only.
+imports=$(x86_64-w64-mingw32-objdump -p "$bau/app/skalmo.exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+echo "skalmo.exe imports: $imports"
+for dll in $imports; do
+    case ${dll,,} in
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | msvcrt.dll) ;;
+    *) echo "windows.sh: skalmo.exe imports $dll, which is not part of Windows" >&2; exit 1 ;;
+    esac
+done
 
 (cd "$bau" && ctest --output-on-failure -j "$jobs")
 echo "windows.sh: built and tested in $(($(date +%s) - start)) s"

@@ -11,12 +11,9 @@
 #include "help/SyncWindow.h"
 #include "platform/core/RunTime.h"
 #include "platform/core/Trace.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/ClockState.h"
-
-#include <QImage>
-#include <QMainWindow>
-#include <QPixmap>
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/ClockState.h"
+#include "platform/toolkit/Picture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +89,7 @@ int main(int argc, char** argv) {
     static vcl::TDateTime heldTime = times.front().second;
     vcl::SetClockSource([] { return heldTime; });
     vcl::SetClockStateSource([] { return clockState; });
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    vcl::useOffscreenDisplay();
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);
@@ -122,14 +119,14 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (!pngFile.empty() && !vcl::imageCanvas(*FormSkalmo).image().save(QString::fromStdString(pngFile), "PNG")) {
+    if (!pngFile.empty() && !vcl::saveCanvasPng(*FormSkalmo, pngFile)) {
         std::fprintf(stderr, "skalmo-trace: cannot write %s\n", pngFile.c_str());
         status = 1;
     }
     if (!syncFile.empty()) {
         SyncWindow::FormSync->Show();
         vcl::Application.ProcessMessages();
-        if (!vcl::qtWindow(*SyncWindow::FormSync)->grab().save(QString::fromStdString(syncFile), "PNG")) {
+        if (!vcl::saveWindowPng(*SyncWindow::FormSync, syncFile)) {
             std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncFile.c_str());
             status = 1;
         }

@@ -1,0 +1,18 @@
+// Pictures of what a form shows, for the trace tool.
+#pragma once
+
+#include "Forms.h"
+
+#include <string>
+
+namespace vcl {
+
+// Before Application.Initialize: windows that need no screen where the window system offers
+// that (Qt's offscreen platform); elsewhere nothing changes.
+void useOffscreenDisplay();
+// The form's canvas as drawn so far, as a PNG file.
+bool saveCanvasPng(TForm& form, const std::string& path);
+// What the form's window shows below its menu, its controls included, as a PNG file.
+bool saveWindowPng(TForm& form, const std::string& path);
+
+}  // namespace vcl

@@ -1,0 +1,435 @@
+#include "DibCanvas.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// The toolkit's names, not Windows' macros.
+#undef TextOut
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+namespace {
+
+COLORREF gdiColor(TColor c) {
+    if (isSystemColor(c)) return GetSysColor(static_cast<int>(c & 0xFF));
+    return static_cast<COLORREF>(c & 0xFFFFFF);  // $BBGGRR is what GDI takes
+}
+
+std::wstring wide(std::string_view text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+    return w;
+}
+
+// The face that answers to a font name: the "Courier" family is Courier New on Windows.
+std::wstring faceFor(const std::string& name) {
+    if (name.rfind("Courier", 0) == 0) return L"Courier New";
+    return wide(name);
+}
+
+}  // namespace
+
+struct DibCanvas::Gdi {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    std::uint32_t* bits = nullptr;
+    int width = 0, height = 0;
+
+    // A face's design metrics: em square, ascent and descent, advances by character; read from
+    // GDI once per face and style at the em square's size, where they are exact.
+    struct Design {
+        HFONT font = nullptr;
+        int em = 2048, ascent = 0, descent = 0;
+        std::map<wchar_t, int> advances;
+    };
+    // Fonts by name, unit, value and style; the scene switches between very few.
+    struct Font {
+        HFONT font;
+        int px;      // em size in pixels
+        int ascent, height;
+        Design* design;
+    };
+    std::map<std::string, Font> fonts;
+    std::map<std::string, Design> designs;
+    std::string fontKey;
+    const Font* font = nullptr;
+
+    ~Gdi() {
+        if (dc) {
+            SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            if (oldBitmap) SelectObject(dc, oldBitmap);
+            DeleteDC(dc);
+        }
+        if (bitmap) DeleteObject(bitmap);
+        for (auto& [k, f] : fonts) DeleteObject(f.font);
+        for (auto& [k, d] : designs) DeleteObject(d.font);
+    }
+
+    Design& designOf(const TFont& f) {
+        const std::string key = f.Name + '\x1f' + std::to_string(f.Style);
+        auto it = designs.find(key);
+        if (it != designs.end()) return it->second;
+        Design d;
+        HFONT probe = create(f, 2048);
+        OUTLINETEXTMETRICW otm{};
+        otm.otmSize = sizeof otm;
+        const HGDIOBJ old = SelectObject(dc, probe);
+        if (GetOutlineTextMetricsW(dc, sizeof otm, &otm)) d.em = static_cast<int>(otm.otmEMSquare);
+        SelectObject(dc, old);
+        DeleteObject(probe);
+        d.font = create(f, d.em);
+        const TEXTMETRICW tm = metrics(d.font);
+        d.ascent = tm.tmAscent;
+        d.descent = tm.tmDescent;
+        return designs.emplace(key, std::move(d)).first->second;
+    }
+
+    // Font units at an em size, as the font engines of the free desktops scale them: a 16.16
+    // scale, values rounded to 1/64 pixel, whole pixels rounded from those. Doing the same here
+    // gives the same cells and text widths as the Linux program, to the pixel.
+    static long long scale1616(const Design& d, int px) { return ((static_cast<long long>(px) * 64 << 16) + d.em / 2) / d.em; }
+    static long long to2606(long long v, long long scale) { return (v * scale + 0x8000) >> 16; }
+    static int pixels(long long v2606) { return static_cast<int>((v2606 + 32) >> 6); }
+    static int ascentAt(const Design& d, int px) { return pixels(to2606(d.ascent, scale1616(d, px))); }
+    static int cellAt(const Design& d, int px) {
+        const long long s = scale1616(d, px);
+        return pixels(to2606(d.ascent, s)) + pixels(to2606(d.descent, s));
+    }
+
+    int advance(Design& d, wchar_t c) {
+        auto it = d.advances.find(c);
+        if (it != d.advances.end()) return it->second;
+        const HGDIOBJ old = SelectObject(dc, d.font);
+        INT w = 0;
+        if (!GetCharWidth32W(dc, c, c, &w)) w = 0;
+        SelectObject(dc, old);
+        return d.advances.emplace(c, w).first->second;
+    }
+
+    // Where each character of the text ends, in pixels from its start: unhinted advances in
+    // 1/64 pixel added up, rounded once per position. GDI's own hinted advances, whole pixels
+    // per glyph, make a run of Courier New up to a pixel a character wider.
+    std::vector<int> ends(const std::wstring& text) {
+        Design& d = *font->design;
+        const long long s = scale1616(d, font->px);
+        std::vector<int> e;
+        e.reserve(text.size());
+        long long sum = 0;
+        for (const wchar_t c : text) {
+            const long long linear = (advance(d, c) * s + 32) / 64;  // 16.16
+            sum += linear >> 10;  // truncated, as FreeType hands it on
+            e.push_back(pixels(sum));
+        }
+        return e;
+    }
+
+    HFONT create(const TFont& f, int px) const {
+        const std::wstring face = faceFor(f.Name);
+        const auto has = [&](TFontStyle s) { return (f.Style & static_cast<TFontStyles>(s)) != 0; };
+        // A negative height asks for the em size, as a pixel size does elsewhere.
+        return CreateFontW(-px, 0, 0, 0, has(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL, has(TFontStyle::fsItalic),
+                           has(TFontStyle::fsUnderline), has(TFontStyle::fsStrikeOut), DEFAULT_CHARSET,
+                           OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN,
+                           face.c_str());
+    }
+
+    TEXTMETRICW metrics(HFONT f) const {
+        const HGDIOBJ old = SelectObject(dc, f);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        return tm;
+    }
+
+    // Selects the font the TFont stands for: points at 96 dpi, or the largest em size whose cell
+    // (ascent + descent) is not taller than the height asked.
+    const Font& select(const TFont& f) {
+        const int value = f.unit() == TFont::Unit::Height ? f.Height() : f.Size();
+        std::string key = f.Name + '\x1f' + std::to_string(static_cast<int>(f.unit())) + ' ' + std::to_string(value) +
+                          ' ' + std::to_string(f.Style);
+        if (font && key == fontKey) return *font;
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            Design& d = designOf(f);
+            int px = 1;
+            if (f.unit() == TFont::Unit::Size) {
+                px = std::max(1, (value * 96 * 2 + 72) / (72 * 2));  // points at 96 dpi, rounded
+            } else if (value > 0) {
+                // The largest em size whose cell is not taller than asked.
+                for (px = value; px > 1 && cellAt(d, px) > value; --px) {}
+            } else {
+                px = std::max(1, -value);
+            }
+            HFONT h = create(f, px);
+            it = fonts.emplace(key, Font{h, px, ascentAt(d, px), cellAt(d, px), &d}).first;
+        }
+        fontKey = std::move(key);
+        font = &it->second;
+        SelectObject(dc, font->font);
+        return *font;
+    }
+};
+
+DibCanvas::DibCanvas() : m_gdi(std::make_unique<Gdi>()) {
+    m_gdi->dc = CreateCompatibleDC(nullptr);
+    SetBkMode(m_gdi->dc, TRANSPARENT);
+    SetTextAlign(m_gdi->dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+}
+
+DibCanvas::~DibCanvas() = default;
+
+void DibCanvas::newImage(int width, int height, TColor fill) {
+    Gdi& g = *m_gdi;
+    if (g.oldBitmap) SelectObject(g.dc, g.oldBitmap);
+    if (g.bitmap) DeleteObject(g.bitmap);
+    g.bitmap = nullptr;
+    g.oldBitmap = nullptr;
+    g.bits = nullptr;
+    g.width = std::max(0, width);
+    g.height = std::max(0, height);
+    if (g.width == 0 || g.height == 0) return;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = g.width;
+    bi.bmiHeader.biHeight = -g.height;  // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    g.bitmap = CreateDIBSection(g.dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!g.bitmap) {
+        g.width = g.height = 0;
+        return;
+    }
+    g.bits = static_cast<std::uint32_t*>(bits);
+    g.oldBitmap = SelectObject(g.dc, g.bitmap);
+    const RECT all{0, 0, g.width, g.height};
+    HBRUSH b = CreateSolidBrush(gdiColor(fill));
+    ::FillRect(g.dc, &all, b);
+    DeleteObject(b);
+}
+
+int DibCanvas::width() const { return m_gdi->width; }
+int DibCanvas::height() const { return m_gdi->height; }
+const std::uint32_t* DibCanvas::pixels() const {
+    GdiFlush();
+    return m_gdi->bits;
+}
+void* DibCanvas::deviceContext() const { return m_gdi->dc; }
+
+bool DibCanvas::savePng(const std::string& path) const {
+    GdiFlush();
+    return writePng(path, m_gdi->bits, m_gdi->width, m_gdi->height);
+}
+
+namespace {
+
+// Pen and brush selected for one operation, put back when it ends.
+class Tools {
+public:
+    Tools(HDC dc, const TPen& pen, const TBrush& brush, bool usePen = true) : m_dc(dc) {
+        if (!usePen || pen.Style == TPenStyle::psClear) {
+            m_oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        } else {
+            // Wide pens with round caps and joins, as elsewhere; a 1-pixel pen is a cosmetic one.
+            LOGBRUSH lb{BS_SOLID, gdiColor(pen.Color), 0};
+            const DWORD width = static_cast<DWORD>(std::max(1, pen.Width));
+            m_pen = width > 1 ? ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, width, &lb, 0, nullptr)
+                              : CreatePen(PS_SOLID, 1, gdiColor(pen.Color));
+            m_oldPen = SelectObject(dc, m_pen);
+        }
+        if (brush.Style == TBrushStyle::bsClear) {
+            m_oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        } else {
+            m_brush = CreateSolidBrush(gdiColor(brush.Color));
+            m_oldBrush = SelectObject(dc, m_brush);
+        }
+    }
+    ~Tools() {
+        SelectObject(m_dc, m_oldPen);
+        SelectObject(m_dc, m_oldBrush);
+        if (m_pen) DeleteObject(m_pen);
+        if (m_brush) DeleteObject(m_brush);
+    }
+    Tools(const Tools&) = delete;
+    Tools& operator=(const Tools&) = delete;
+
+private:
+    HDC m_dc;
+    HPEN m_pen = nullptr;
+    HBRUSH m_brush = nullptr;
+    HGDIOBJ m_oldPen = nullptr, m_oldBrush = nullptr;
+};
+
+}  // namespace
+
+void DibCanvas::doFillRect(const TRect& r) {
+    if (!m_gdi->bitmap) return;
+    const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    HBRUSH b = CreateSolidBrush(gdiColor(Brush.Color));
+    ::FillRect(m_gdi->dc, &rc, b);
+    DeleteObject(b);
+    if (onChanged) onChanged(r);
+}
+
+void DibCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
+    if (!m_gdi->bitmap) return;
+    {
+        const Tools t(m_gdi->dc, Pen, Brush);
+        ::Ellipse(m_gdi->dc, X1, Y1, X2, Y2);  // right and bottom edges outside, as the canvas says
+    }
+    const int m = Pen.Width / 2 + 1;
+    if (onChanged) onChanged({std::min(X1, X2) - m, std::min(Y1, Y2) - m, std::max(X1, X2) + m, std::max(Y1, Y2) + m});
+}
+
+void DibCanvas::doPolygon(std::span<const TPoint> points) {
+    if (!m_gdi->bitmap || points.empty()) return;
+    std::vector<POINT> p;
+    p.reserve(points.size());
+    TRect reach{points[0].X, points[0].Y, points[0].X, points[0].Y};
+    for (const TPoint& q : points) {
+        p.push_back({q.X, q.Y});
+        reach = {std::min(reach.Left, q.X), std::min(reach.Top, q.Y), std::max(reach.Right, q.X), std::max(reach.Bottom, q.Y)};
+    }
+    {
+        const Tools t(m_gdi->dc, Pen, Brush);
+        ::Polygon(m_gdi->dc, p.data(), static_cast<int>(p.size()));
+    }
+    const int m = Pen.Width / 2 + 2;
+    if (onChanged) onChanged({reach.Left - m, reach.Top - m, reach.Right + m, reach.Bottom + m});
+}
+
+void DibCanvas::doLine(TPoint from, TPoint to) {
+    if (!m_gdi->bitmap || Pen.Style == TPenStyle::psClear) return;
+    {
+        const Tools t(m_gdi->dc, Pen, TBrush{TBrushStyle::bsClear, clBlack});
+        MoveToEx(m_gdi->dc, from.X, from.Y, nullptr);
+        ::LineTo(m_gdi->dc, to.X, to.Y);
+    }
+    const int m = Pen.Width / 2 + 2;
+    if (onChanged)
+        onChanged({std::min(from.X, to.X) - m, std::min(from.Y, to.Y) - m, std::max(from.X, to.X) + m, std::max(from.Y, to.Y) + m});
+}
+
+void DibCanvas::doTextOut(int X, int Y, std::string_view text) {
+    if (!m_gdi->bitmap) return;
+    const Gdi::Font& f = m_gdi->select(Font);
+    const std::wstring w = wide(text);
+    const std::vector<int> ends = m_gdi->ends(w);
+    const int width = ends.empty() ? 0 : ends.back();
+    const RECT cell{X, Y, X + width, Y + f.height};
+    if (Brush.Style == TBrushStyle::bsSolid) {
+        HBRUSH b = CreateSolidBrush(gdiColor(Brush.Color));
+        ::FillRect(m_gdi->dc, &cell, b);
+        DeleteObject(b);
+    }
+    SetTextColor(m_gdi->dc, gdiColor(Font.Color));
+    // Each glyph where the measured run puts it, so the text fills its cell exactly.
+    std::vector<INT> dx(ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) dx[i] = ends[i] - (i ? ends[i - 1] : 0);
+    ExtTextOutW(m_gdi->dc, X, Y, 0, nullptr, w.c_str(), static_cast<UINT>(w.size()), dx.data());
+    // Glyphs may reach a little outside their cell.
+    if (onChanged) onChanged({X - 2, Y, X + width + 2, Y + f.height});
+}
+
+int DibCanvas::doTextWidth(std::string_view text) {
+    m_gdi->select(Font);
+    const std::vector<int> ends = m_gdi->ends(wide(text));
+    return ends.empty() ? 0 : ends.back();
+}
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+namespace {
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
+}
+
+void chunk(std::FILE* f, const char* type, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> out;
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, crc32(out.data() + 4, out.size() - 4));
+    std::fwrite(out.data(), 1, out.size(), f);
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(kSignature, 1, sizeof kSignature, f);
+    std::vector<std::uint8_t> header;
+    put32(header, static_cast<std::uint32_t>(width));
+    put32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+    chunk(f, "IHDR", header);
+
+    // The rows, each after a filter byte of 0, in stored deflate blocks of at most 65535 bytes.
+    std::vector<std::uint8_t> raw;
+    raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            raw.push_back(static_cast<std::uint8_t>(p >> 16));
+            raw.push_back(static_cast<std::uint8_t>(p >> 8));
+            raw.push_back(static_cast<std::uint8_t>(p));
+        }
+    }
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size() || at == 0;) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        const bool last = at + n >= raw.size();
+        z.push_back(last ? 1 : 0);
+        z.push_back(static_cast<std::uint8_t>(n));
+        z.push_back(static_cast<std::uint8_t>(n >> 8));
+        z.push_back(static_cast<std::uint8_t>(~n));
+        z.push_back(static_cast<std::uint8_t>(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        if (last) break;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (const std::uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, (b << 16) | a);
+    chunk(f, "IDAT", z);
+    chunk(f, "IEND", {});
+    return std::fclose(f) == 0;
+}
+
+}  // namespace vcl

@@ -1,0 +1,585 @@
+#include "Win32Access.h"
+
+#include "DibCanvas.h"
+#include "platform/toolkit/Application.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// The toolkit's names, not Windows' macros.
+#undef PostMessage
+#undef TextOut
+
+#include <algorithm>
+#include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace vcl {
+
+TScreen Screen;
+
+namespace {
+
+constexpr const wchar_t* kClassName = L"SkalmoForm";
+// Our own messages, above the range the program's windows use for theirs (WM_USER + n).
+constexpr UINT kPaintRequest = WM_APP + 1;
+constexpr UINT kRelease = WM_APP + 2;
+constexpr UINT kWake = WM_APP + 3;
+constexpr UINT_PTR kFirstMenuId = 1000;
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+    return w;
+}
+
+std::set<TForm*>& liveForms() {
+    static std::set<TForm*> forms;
+    return forms;
+}
+
+// A key in portable text ("Ctrl+Q", "F1") as a virtual key and whether Ctrl must be down.
+struct Key {
+    UINT vk = 0;
+    bool ctrl = false, shift = false, alt = false;
+};
+
+Key parseKey(const std::string& text) {
+    Key k;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t plus = text.find('+', at);
+        const std::string part = text.substr(at, plus == std::string::npos ? std::string::npos : plus - at);
+        if (plus == std::string::npos) {
+            if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])))
+                k.vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(part[0])));
+            else if (part.size() >= 2 && part[0] == 'F')
+                k.vk = static_cast<UINT>(VK_F1 + std::atoi(part.c_str() + 1) - 1);
+            return k;
+        }
+        if (part == "Ctrl") k.ctrl = true;
+        else if (part == "Shift") k.shift = true;
+        else if (part == "Alt") k.alt = true;
+        at = plus + 1;
+    }
+}
+
+bool down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+void registerClass() {
+    static bool done = false;
+    if (done) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = formProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    wc.lpszClassName = kClassName;
+    RegisterClassExW(&wc);
+    done = true;
+}
+
+}  // namespace
+
+// ---- What the back end keeps of each object ----------------------------------------------
+
+struct TMenuItem::Native {
+    Key key;
+};
+
+struct TButton::Native {
+    ::HWND hwnd = nullptr;
+    bool isDefault = false, isCancel = false;
+};
+
+struct TForm::Native {
+    ::HWND hwnd = nullptr;
+    DibCanvas canvas;
+    HMENU menu = nullptr;
+    TMainMenu* items = nullptr;
+    std::string caption;
+    std::vector<TButton*> buttons;
+    bool modal = false;
+    bool ownDestroy = false;
+    RECT shownNeeded{};  // drawn, not yet shown
+    bool anyNeeded = false;
+};
+
+struct BackEnd {
+    static TForm::Native& of(const TForm& f) { return *f.m_native; }
+    static TMenuItem::Native& of(const TMenuItem& i) { return *i.m_native; }
+    static TButton::Native& of(const TButton& b) { return *b.m_native; }
+    static TForm& owner(const TButton& b) { return b.m_owner; }
+};
+
+void* win32Window(const TForm& form) { return BackEnd::of(form).hwnd; }
+void* win32Button(const TButton& button) { return BackEnd::of(button).hwnd; }
+DibCanvas& dibCanvas(TForm& form) { return static_cast<DibCanvas&>(form.Canvas()); }
+
+namespace {
+
+TForm* formOf(::HWND hwnd) {
+    if (!hwnd) return nullptr;
+    const ::HWND root = GetAncestor(hwnd, GA_ROOT);
+    auto* f = reinterpret_cast<TForm*>(GetWindowLongPtrW(root ? root : hwnd, GWLP_USERDATA));
+    return liveForms().count(f) ? f : nullptr;
+}
+
+void paint(TForm& form, ::HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    DibCanvas& canvas = dibCanvas(form);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int w = canvas.width(), h = canvas.height();
+    if (w > 0 && h > 0) BitBlt(dc, 0, 0, w, h, static_cast<HDC>(canvas.deviceContext()), 0, 0, SRCCOPY);
+    HBRUSH bg = CreateSolidBrush(isSystemColor(form.Color()) ? GetSysColor(static_cast<int>(form.Color() & 0xFF))
+                                                             : static_cast<COLORREF>(form.Color() & 0xFFFFFF));
+    if (w < client.right) {
+        const RECT r{w, 0, client.right, client.bottom};
+        FillRect(dc, &r, bg);
+    }
+    if (h < client.bottom) {
+        const RECT r{0, h, std::min<LONG>(w, client.right), client.bottom};
+        FillRect(dc, &r, bg);
+    }
+    DeleteObject(bg);
+    EndPaint(hwnd, &ps);
+    BackEnd::of(form).anyNeeded = false;
+}
+
+LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!form || !liveForms().count(form)) return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_PAINT:
+        paint(*form, hwnd);
+        // Paints the window system asks for reach OnPaint, once, after queued work.
+        PostMessageW(hwnd, kPaintRequest, 0, 0);
+        return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers everything
+    case kPaintRequest: form->paintRequested(); return 0;
+    case kRelease: Application.destroyForm(form); return 0;
+    case kWake: return 0;
+    case WM_SIZE:
+        if (wp != SIZE_MINIMIZED) form->resized();
+        return 0;
+    case WM_CLOSE: form->closeRequested(); return 0;
+    case WM_TIMECHANGE: Application.idle(); return 0;
+    case WM_DPICHANGED: {
+        const auto* r = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_GETMINMAXINFO: {
+        // Sizes beyond the screen are asked for too (the trace tool's large frames).
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMaxTrackSize = {32767, 32767};
+        return 0;
+    }
+    case WM_LBUTTONUP: form->clicked(); return 0;
+    case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) == 0) {
+            TMainMenu* menu = BackEnd::of(*form).items;
+            const UINT_PTR id = LOWORD(wp);
+            if (menu && id >= kFirstMenuId && id - kFirstMenuId < menu->Items().size())
+                menu->Items()[id - kFirstMenuId]->Click();
+            return 0;
+        }
+        if (HIWORD(wp) == BN_CLICKED)
+            for (TButton* b : BackEnd::of(*form).buttons)
+                if (BackEnd::of(*b).hwnd == reinterpret_cast<::HWND>(lp)) {
+                    b->Click();
+                    return 0;
+                }
+        return 0;
+    case WM_DESTROY:
+        if (!BackEnd::of(*form).ownDestroy) {
+            BackEnd::of(*form).hwnd = nullptr;
+            form->nativeWindowDestroyed();
+        }
+        return 0;
+    default:
+        if (msg >= WM_USER && msg < WM_APP) {
+            TMessage m{msg, wp, lp, 0};
+            form->dispatch(m);
+            return 0;
+        }
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+::HWND createWindow(TForm* form, TFormBorderStyle border) {
+    registerClass();
+    const DWORD style = border == TFormBorderStyle::bsToolWindow ? WS_POPUP | WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN
+                                                                 : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD exStyle = border == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME : 0;
+    ::HWND hwnd = CreateWindowExW(exStyle, kClassName, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), form);
+    if (!hwnd) {
+        // Nothing to show the clock in: say so in one line, as without a display on Linux.
+        std::fprintf(stderr, "skalmo: cannot open a window (no display?), error %lu\n", GetLastError());
+        std::exit(1);
+    }
+    return hwnd;
+}
+
+}  // namespace
+
+// ---- Messages ----------------------------------------------------------------------------
+
+bool PostMessage(HWND hWnd, std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+    if (!hWnd || !BackEnd::of(*hWnd).hwnd) return false;
+    return PostMessageW(BackEnd::of(*hWnd).hwnd, Msg, WParam, LParam) != 0;
+}
+
+bool takeKey(const void* m) {
+    const MSG& msg = *static_cast<const MSG*>(m);
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    TForm* form = formOf(msg.hwnd);
+    if (!form) return false;
+    auto& n = BackEnd::of(*form);
+    const auto vk = static_cast<UINT>(msg.wParam);
+    if (n.items)
+        for (const auto& item : n.items->Items()) {
+            const Key& k = BackEnd::of(*item).key;
+            if (k.vk && k.vk == vk && k.ctrl == down(VK_CONTROL) && k.shift == down(VK_SHIFT) && k.alt == down(VK_MENU)) {
+                item->Click();
+                return true;
+            }
+        }
+    for (TButton* b : n.buttons) {
+        const auto& bn = BackEnd::of(*b);
+        if ((bn.isDefault && vk == VK_RETURN) || (bn.isCancel && vk == VK_ESCAPE)) {
+            b->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void showDrawing() {
+    for (TForm* form : liveForms()) {
+        auto& n = BackEnd::of(*form);
+        if (!n.anyNeeded || !n.hwnd) continue;
+        n.anyNeeded = false;
+        if (!IsWindowVisible(n.hwnd)) continue;
+        // Straight to the screen: an invalidated rectangle would come back as a paint, and the
+        // window's OnPaint is for the paints the window system asks for.
+        HDC dc = GetDC(n.hwnd);
+        const RECT& r = n.shownNeeded;
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, static_cast<HDC>(n.canvas.deviceContext()), r.left,
+               r.top, SRCCOPY);
+        ReleaseDC(n.hwnd, dc);
+    }
+}
+
+// ---- Menu and button ---------------------------------------------------------------------
+
+TMenuItem::TMenuItem(std::string caption, TNotifyEvent onClick)
+    : Caption(std::move(caption)), OnClick(std::move(onClick)), m_native(std::make_unique<Native>()) {}
+
+TMenuItem::~TMenuItem() = default;
+
+void TMenuItem::Click() {
+    if (OnClick) OnClick(this);
+}
+
+TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
+    m_items.push_back(std::make_unique<TMenuItem>(std::move(caption), std::move(onClick)));
+    return m_items.back().get();
+}
+
+TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption)
+    : m_owner(owner), m_native(std::make_unique<Native>()) {
+    m_native->hwnd = CreateWindowExW(0, L"BUTTON", wide(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                     left, top, width, height, BackEnd::of(owner).hwnd, nullptr, GetModuleHandleW(nullptr),
+                                     nullptr);
+    SendMessageW(m_native->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    BackEnd::of(owner).buttons.push_back(this);
+}
+
+TButton::~TButton() {
+    auto& buttons = BackEnd::of(m_owner).buttons;
+    buttons.erase(std::remove(buttons.begin(), buttons.end(), this), buttons.end());
+    if (m_native->hwnd && IsWindow(m_native->hwnd)) DestroyWindow(m_native->hwnd);
+}
+
+void TButton::setDefault(bool on) {
+    m_native->isDefault = on;
+    if (m_native->hwnd)
+        SendMessageW(m_native->hwnd, BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::setCancel(bool on) { m_native->isCancel = on; }
+
+void TButton::Click() {
+    if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
+    if (OnClick) OnClick(this);
+}
+
+// ---- Form ----------------------------------------------------------------------------------
+
+TForm::TForm() : m_native(std::make_unique<Native>()) {
+    liveForms().insert(this);
+    m_native->hwnd = createWindow(this, m_border);
+    m_native->canvas.onChanged = [this](const TRect& r) {
+        Native& n = *m_native;
+        const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+        if (!n.anyNeeded) n.shownNeeded = rc;
+        else UnionRect(&n.shownNeeded, &n.shownNeeded, &rc);
+        n.anyNeeded = true;
+    };
+}
+
+TForm::~TForm() {
+    beforeDestroy();
+    m_native->canvas.onChanged = nullptr;
+    if (m_native->hwnd) {
+        m_native->ownDestroy = true;
+        DestroyWindow(m_native->hwnd);
+    }
+    if (m_native->menu) DestroyMenu(m_native->menu);
+    liveForms().erase(this);
+}
+
+std::uintptr_t TForm::nativeId() const { return reinterpret_cast<std::uintptr_t>(m_native->hwnd); }
+
+void TForm::nativeWindowDestroyed() {
+    if (m_destroyed) return;
+    if (Application.MainForm() == this) {
+        // Nothing is left to show the clock in: end as the title bar's close would.
+        Application.Terminate();
+        return;
+    }
+    // A modal loop ends as if OK had been pressed; the next Show makes a new window.
+    if (m_native->modal) setModalResult(mrOk);
+}
+
+namespace {
+RECT windowRect(::HWND h) {
+    RECT r{};
+    if (h) GetWindowRect(h, &r);
+    return r;
+}
+RECT clientRect(::HWND h) {
+    RECT r{};
+    if (h) GetClientRect(h, &r);
+    return r;
+}
+}  // namespace
+
+int TForm::Left() const { return windowRect(m_native->hwnd).left; }
+int TForm::Top() const { return windowRect(m_native->hwnd).top; }
+int TForm::Width() const {
+    const RECT r = windowRect(m_native->hwnd);
+    return r.right - r.left;
+}
+int TForm::Height() const {
+    const RECT r = windowRect(m_native->hwnd);
+    return r.bottom - r.top;
+}
+int TForm::ClientWidth() const { return clientRect(m_native->hwnd).right; }
+int TForm::ClientHeight() const { return clientRect(m_native->hwnd).bottom; }
+TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
+
+void TForm::setLeft(int v) { SetWindowPos(m_native->hwnd, nullptr, v, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
+void TForm::setTop(int v) { SetWindowPos(m_native->hwnd, nullptr, Left(), v, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
+void TForm::setWidth(int v) {
+    SetWindowPos(m_native->hwnd, nullptr, 0, 0, std::max(0, v), Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void TForm::setHeight(int v) {
+    SetWindowPos(m_native->hwnd, nullptr, 0, 0, Width(), std::max(0, v), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::fitClientArea(int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    // The frame and the menu as they are now; a menu that wraps at the new width changes the
+    // second round's answer.
+    for (int round = 0; round < 2; ++round) {
+        const int dx = Width() - ClientWidth(), dy = Height() - ClientHeight();
+        SetWindowPos(m_native->hwnd, nullptr, 0, 0, w + dx, h + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (ClientWidth() == w && ClientHeight() == h) break;
+    }
+}
+
+void TForm::setClientWidth(int v) { fitClientArea(v, ClientHeight()); }
+void TForm::setClientHeight(int v) { fitClientArea(ClientWidth(), v); }
+
+void TForm::setCaption(const std::string& caption) {
+    m_native->caption = caption;
+    SetWindowTextW(m_native->hwnd, wide(caption).c_str());
+}
+
+void TForm::setColor(TColor c) {
+    m_color = c;
+    m_native->canvas.newImage(0, 0, c);  // the next Canvas() starts on the new colour
+}
+
+void TForm::setBorderStyle(TFormBorderStyle s) {
+    if (s == m_border) return;
+    m_border = s;
+    // Small caption, no system menu, no minimise, maximise or close button, fixed size.
+    const LONG_PTR style = s == TFormBorderStyle::bsToolWindow ? WS_POPUP | WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN
+                                                               : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const LONG_PTR exStyle = s == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME : 0;
+    const int w = ClientWidth(), h = ClientHeight();
+    SetWindowLongPtrW(m_native->hwnd, GWL_STYLE, style);
+    SetWindowLongPtrW(m_native->hwnd, GWL_EXSTYLE, exStyle);
+    SetWindowPos(m_native->hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    fitClientArea(w, h);
+}
+
+void TForm::setMenu(TMainMenu* menu) {
+    Native& n = *m_native;
+    SetMenu(n.hwnd, nullptr);
+    if (n.menu) DestroyMenu(n.menu);
+    n.menu = nullptr;
+    n.items = menu;
+    if (menu) {
+        n.menu = CreateMenu();
+        UINT_PTR id = kFirstMenuId;
+        for (const auto& item : menu->Items()) {
+            AppendMenuW(n.menu, MF_STRING, id++, wide(item->Caption).c_str());
+            BackEnd::of(*item).key = parseKey(item->ShortCut);
+        }
+        SetMenu(n.hwnd, n.menu);
+    }
+    DrawMenuBar(n.hwnd);
+}
+
+void TForm::setProgramIcon() {
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    if (!icon) return;
+    SendMessageW(m_native->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(m_native->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+// Screen readers read the window's title and its controls; the painted text has no place to go
+// without an accessibility server of our own.
+void TForm::setAccessibleName(const std::string&) {}
+void TForm::setAccessibleDescription(const std::string&) {}
+
+bool TForm::Visible() const { return m_native->hwnd && IsWindowVisible(m_native->hwnd); }
+
+void TForm::setVisible(bool v) {
+    m_visible = v;
+    if (!m_created) return;
+    if (v && !m_native->hwnd) {
+        // The window system destroyed the window: a new one, with what the old one had.
+        m_native->hwnd = createWindow(this, m_border);
+        SetWindowTextW(m_native->hwnd, wide(m_native->caption).c_str());
+        setMenu(m_native->items);
+    }
+    ShowWindow(m_native->hwnd, v ? SW_SHOW : SW_HIDE);
+    if (v) UpdateWindow(m_native->hwnd);
+}
+
+TCanvas& TForm::Canvas() {
+    const int w = ClientWidth(), h = ClientHeight();
+    if (m_native->canvas.width() != w || m_native->canvas.height() != h) m_native->canvas.newImage(w, h, m_color);
+    return m_native->canvas;
+}
+
+void TForm::Invalidate() { PostMessageW(m_native->hwnd, kPaintRequest, 0, 0); }
+
+void TForm::Release() { PostMessageW(m_native->hwnd, kRelease, 0, 0); }
+
+// The modal loop lives with the message loop (Application.cpp).
+// Runs the message loop until `over` holds or the program ends.
+void runModalLoop(const std::function<bool()>& over);
+
+TModalResult TForm::ShowModal() {
+    m_modalResult = mrNone;
+    TForm* main = Application.MainForm();
+    ::HWND owner = main && main != this ? BackEnd::of(*main).hwnd : nullptr;
+    if (owner) {
+        SetWindowLongPtrW(m_native->hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        EnableWindow(owner, FALSE);
+    }
+    m_native->modal = true;
+    Show();
+    if (!m_native->buttons.empty()) SetFocus(BackEnd::of(*m_native->buttons.front()).hwnd);
+    runModalLoop([this] { return m_modalResult != mrNone || m_destroyed; });
+    m_native->modal = false;
+    if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (!m_destroyed) {
+        Hide();
+        if (owner && IsWindow(owner)) SetActiveWindow(owner);
+    }
+    return m_modalResult;
+}
+
+void TForm::setModalResult(TModalResult r) {
+    m_modalResult = r;
+    // Wakes the loop, which then sees the result.
+    if (r != mrNone && m_native->modal && m_native->hwnd) PostMessageW(m_native->hwnd, kWake, 0, 0);
+}
+
+void TForm::dispatch(TMessage& m) {
+    if (auto it = m_handlers.find(m.Msg); it != m_handlers.end() && it->second) it->second(m);
+}
+
+void TForm::paintRequested() {
+    Canvas();
+    if (OnPaint) OnPaint(this);
+    m_native->anyNeeded = true;
+    m_native->shownNeeded = RECT{0, 0, m_native->canvas.width(), m_native->canvas.height()};
+}
+
+void TForm::resized() {
+    Canvas();
+    if (OnResize) OnResize(this);
+}
+
+void TForm::closeRequested() {
+    if (m_native->modal) setModalResult(mrCancel);
+    else if (Application.MainForm() == this) Application.Terminate();
+    else Hide();
+}
+
+void TForm::created() {
+    if (OnCreate) OnCreate(this);
+    m_created = true;
+    if (m_visible) setVisible(true);
+}
+
+void TForm::beforeDestroy() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    if (OnDestroy) OnDestroy(this);
+    if (m_native->hwnd) {
+        ShowWindow(m_native->hwnd, SW_HIDE);
+        if (m_native->modal) PostMessageW(m_native->hwnd, kWake, 0, 0);
+    }
+}
+
+// ---- Screen ------------------------------------------------------------------------------
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+TRect TScreen::WorkAreaRect() const {
+    RECT r{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace vcl

@@ -1,0 +1,63 @@
+#include "WakeUp.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace vcl {
+
+namespace {
+
+// FILETIME counts 100 ns from 1601-01-01; the Unix epoch is this many seconds later.
+constexpr std::int64_t kUnixEpochIn1601 = 11'644'473'600;
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+
+std::int64_t systemSecond() {
+    FILETIME ft{};
+    GetSystemTimePreciseAsFileTime(&ft);
+    const std::int64_t ticks = (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return ticks / kTicksPerSecond - kUnixEpochIn1601;
+}
+
+}  // namespace
+
+SecondWakeUp::SecondWakeUp(std::function<void()> onWake) : m_onWake(std::move(onWake)) {
+    m_timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    if (!m_timer) std::fprintf(stderr, "skalmo: no waitable timer (error %lu); the clock follows events only\n", GetLastError());
+}
+
+SecondWakeUp::~SecondWakeUp() {
+    if (m_timer) CloseHandle(m_timer);
+}
+
+void SecondWakeUp::arm(std::int64_t shownSecond) {
+    if (!m_timer) return;
+    const std::int64_t now = systemSecond();
+    const std::int64_t second = wakeSecond(shownSecond < 0 ? now : shownSecond, now);
+    if (m_armed && second == m_armedSecond) return;
+    // A positive due time is absolute, in UTC.
+    LARGE_INTEGER due;
+    due.QuadPart = (second + kUnixEpochIn1601) * kTicksPerSecond;
+    if (!SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE)) return;
+    m_armed = true;
+    m_armedSecond = second;
+}
+
+void SecondWakeUp::disarm() {
+    if (m_armed && m_timer) CancelWaitableTimer(m_timer);
+    m_armed = false;
+    m_armedSecond = -1;
+}
+
+void SecondWakeUp::woken() {
+    m_armed = false;
+    m_armedSecond = -1;
+    if (m_onWake) m_onWake();
+}
+
+}  // namespace vcl
