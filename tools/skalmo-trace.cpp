@@ -15,6 +15,7 @@
 #include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     static vcl::TClockState clockState;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        constexpr const char* kOptions[] = {"--size", "--time", "--ops", "--png", "--sync-png", "--clock-state"};
+        if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
+            return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
         const char* value = argv[++i];
         if (arg == "--size") {
@@ -79,8 +83,6 @@ int main(int argc, char** argv) {
         } else if (arg == "--clock-state") {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
-        } else {
-            return usageError("unknown option " + arg);
         }
     }
     if (width < 0) return usageError("--size is required");

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace vcl {
 
@@ -44,7 +45,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
     if (m_native->app) return;
-    prepareSession("skalmo", displayChosen);
+    bool platformChosen = false;
+    for (int i = 1; i < argc; ++i) platformChosen |= std::string_view(argv[i]) == "-platform";
+    prepareSession("skalmo", displayChosen, platformChosen);
     m_native->app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -60,7 +63,10 @@ void TApplication::setDesktopFileName(const std::string& name) {
 
 void TApplication::add(TForm* form) {
     m_forms.push_back(form);
-    if (!m_mainForm) m_mainForm = form;
+    if (!m_mainForm) {
+        m_mainForm = form;
+        m_terminated = false;  // a new main window: the program starts afresh (tests do so)
+    }
 }
 
 void TApplication::idle() {
@@ -86,7 +92,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-    if (m_native->app && m_mainForm) {
+    if (m_native->app && m_mainForm && !m_terminated) {
         m_running = true;
         QApplication::exec();
         m_running = false;
@@ -94,7 +100,12 @@ void TApplication::Run() {
     while (!m_forms.empty()) destroyForm(m_forms.back());
 }
 
-void TApplication::Terminate() { QCoreApplication::exit(0); }
+void TApplication::Terminate() {
+    // Once Qt is quitting, every exec() of an event loop returns at once: a modal loop that
+    // went round again would spin a core instead of ending.
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
 
 void TApplication::destroyForm(TForm* form) {
     auto it = std::find(m_forms.begin(), m_forms.end(), form);

@@ -35,6 +35,9 @@ const QLatin1String kPluginMissing("Could not find the Qt platform plugin \"");
 const QLatin1String kXDisplayMissing("could not connect to display");
 const QLatin1String kWaylandDisplayMissing("Failed to create wl_display");
 const QLatin1String kXConnectionBroke("The X11 connection broke");
+// A platform plugin that cannot do something optional says so (the offscreen one on every
+// raise()); nothing for the user to act on.
+const QLatin1String kPluginCannot("This plugin does not support ");
 
 bool unset(const char* v) { return !v || !*v; }
 
@@ -72,7 +75,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (type == QtDebugMsg || type == QtInfoMsg || text.startsWith(kPluginCannot)) return;
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
@@ -111,7 +114,8 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
         if (!package.empty())
             return "Qt's platform plugin \"" + platform + "\" is missing; install the Debian package " +
                    std::string(package);
-        return "Qt has no platform plugin \"" + platform + "\" (QT_QPA_PLATFORM)";
+        const std::string origin = m_platformOrigin.empty() ? std::string() : " (given by " + m_platformOrigin + ")";
+        return "Qt has no platform plugin \"" + platform + "\"" + origin;
     }
     // Qt tries X11 after Wayland even when DISPLAY is not set: that attempt names no display
     // and is not worth mentioning next to the Wayland one.
@@ -125,9 +129,11 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
     return fatalText.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
-void prepareSession(const char* programName, bool displayChosen) {
+void prepareSession(const char* programName, bool displayChosen, bool platformChosen) {
     g_program = programName;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platformChosen) g_diagnosis.setPlatformOrigin("-platform");
+    else if (!unset(platform)) g_diagnosis.setPlatformOrigin("QT_QPA_PLATFORM");
     const bool wayland = !unset(std::getenv("WAYLAND_DISPLAY"));
     if (!displayChosen && unset(platform) && unset(std::getenv("DISPLAY")) && !wayland) {
         std::fprintf(stderr, "%s: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n", programName);

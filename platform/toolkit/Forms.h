@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/core/Canvas.h"
+#include "platform/core/ScreenFit.h"
 #include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,11 +87,14 @@ public:
 
     TModalResult ModalResult = mrNone;
     TNotifyEvent OnClick;
+    // Internal: the form shows its client area at this scale.
+    void scaleTo(double scale);
 
 private:
     friend struct BackEnd;
     struct Native;
     TForm& m_owner;
+    TRect m_bounds;  // as designed, at scale 1
     std::unique_ptr<Native> m_native;
 };
 
@@ -117,6 +122,17 @@ public:
     void setHeight(int v);
     void setClientWidth(int v);
     void setClientHeight(int v);
+    // The work area (the screen less panels and docks) of the screen the window is on.
+    TRect WorkArea() const;
+
+    // Keeps the whole window, frame included, on the work area of `other`'s screen: its frame's
+    // top left at (left, top) of that screen when it fits there, else moved onto it, and only
+    // where it fits nowhere shown smaller in the client area's proportion, its canvas and
+    // buttons scaled alike (the canvas keeps the client size asked for). Applied again when the
+    // window system first tells the frame's size.
+    void fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight);
+    // The scale the client area is shown at (1 unless fitOnScreenOf had to shrink it).
+    double Scale() const { return m_scale; }
 
     void setCaption(const std::string& caption);
     void setColor(TColor c);
@@ -129,6 +145,17 @@ public:
     // description is announced.
     void setAccessibleName(const std::string& name);
     void setAccessibleDescription(const std::string& description);
+    // A description that changes more often than it should be announced: `source` gives it
+    // whenever assistive technology asks; announceAccessibleDescription tells that it changed.
+    void setAccessibleDescriptionSource(std::function<std::string()> source);
+    void announceAccessibleDescription();
+    std::string accessibleDescription() const;
+    // Assistive technology sees the window as a dialog.
+    void setAccessibleDialog(bool dialog) { m_accessibleDialog = dialog; }
+    bool accessibleDialog() const { return m_accessibleDialog; }
+    // A menu that opens on the client area (right click, the menu key, Shift+F10); its items'
+    // ShortCut keys work anywhere in the window.
+    void setPopupMenu(TMainMenu* menu);
     bool Visible() const;
     void setVisible(bool v);
     void Show() { setVisible(true); }
@@ -144,6 +171,8 @@ public:
     // Shows the window modally; returns its ModalResult when a handler has set one.
     TModalResult ShowModal();
     TModalResult ModalResult() const { return m_modalResult; }
+    // How often a modal loop of this form was entered: a loop that keeps returning shows here.
+    long modalRounds() const { return m_modalRounds; }
     void setModalResult(TModalResult r);
 
     void setMessageHandler(std::uint32_t msg, TMessageHandler handler) { m_handlers[msg] = std::move(handler); }
@@ -167,10 +196,27 @@ public:
     // The window system destroyed the window behind the back end's back.
     void nativeWindowDestroyed();
 
+    void addButton(TButton* b) { m_buttons.push_back(b); }
+    void removeButton(TButton* b) { std::erase(m_buttons, b); }
+
 private:
     friend struct BackEnd;
     struct Native;
     void fitClientArea(int w, int h);
+    void applyScreenFit();
+    TSize frameSize() const;
+
+    struct ScreenFit {
+        const TForm* other = nullptr;
+        TPoint topLeft;
+        TSize client;
+        TSize frame;  // the frame it was fitted with
+    };
+    std::optional<ScreenFit> m_screenFit;
+    double m_scale = 1.0;
+    bool m_accessibleDialog = false;
+    std::function<std::string()> m_descriptionSource;
+    std::vector<TButton*> m_buttons;
 
     std::unique_ptr<Native> m_native;
     TColor m_color = clBtnFace;
@@ -179,15 +225,17 @@ private:
     bool m_destroyed = false;
     TFormBorderStyle m_border = TFormBorderStyle::bsSizeable;
     TModalResult m_modalResult = mrNone;
+    long m_modalRounds = 0;
     std::map<std::uint32_t, TMessageHandler> m_handlers;
 };
+
+// Puts the text on the system clipboard.
+void SetClipboardText(const std::string& text);
 
 class TScreen final : public TObject {
 public:
     int Width() const;
     int Height() const;
-    // The primary screen less panels and docks; empty when there is no screen.
-    TRect WorkAreaRect() const;
 };
 
 extern TScreen Screen;

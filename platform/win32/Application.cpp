@@ -41,7 +41,11 @@ void TApplication::setDesktopFileName(const std::string&) {}
 
 void TApplication::add(TForm* form) {
     m_forms.push_back(form);
-    if (!m_mainForm) m_mainForm = form;
+    if (!m_mainForm) {
+        m_mainForm = form;
+        m_terminated = false;  // a new main window: the program starts afresh (tests do so)
+        quitting = false;
+    }
 }
 
 void TApplication::idle() {
@@ -117,6 +121,7 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
+    m_terminated = true;
     quitting = true;
     PostQuitMessage(0);
 }

@@ -8,6 +8,7 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <windowsx.h>
 // The toolkit's names, not Windows' macros.
 #undef PostMessage
 #undef TextOut
@@ -110,7 +111,8 @@ struct TForm::Native {
     HMENU menu = nullptr;
     TMainMenu* items = nullptr;
     std::string caption;
-    std::vector<TButton*> buttons;
+    std::string description;
+    TMainMenu* popup = nullptr;
     bool modal = false;
     bool ownDestroy = false;
     RECT shownNeeded{};  // drawn, not yet shown
@@ -122,6 +124,7 @@ struct BackEnd {
     static TMenuItem::Native& of(const TMenuItem& i) { return *i.m_native; }
     static TButton::Native& of(const TButton& b) { return *b.m_native; }
     static TForm& owner(const TButton& b) { return b.m_owner; }
+    static const std::vector<TButton*>& buttons(const TForm& f) { return f.m_buttons; }
 };
 
 void* win32Window(const TForm& form) { return BackEnd::of(form).hwnd; }
@@ -194,6 +197,20 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_LBUTTONUP: form->clicked(); return 0;
+    case WM_CONTEXTMENU:
+        if (TMainMenu* popup = BackEnd::of(*form).popup) {
+            HMENU m = CreatePopupMenu();
+            UINT_PTR id = 1;
+            for (const auto& item : popup->Items()) AppendMenuW(m, MF_STRING, id++, wide(item->Caption).c_str());
+            POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            if (at.x == -1 && at.y == -1) ClientToScreen(hwnd, &(at = POINT{0, 0}));
+            const UINT_PTR chosen = static_cast<UINT_PTR>(
+                TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, hwnd, nullptr));
+            DestroyMenu(m);
+            if (chosen >= 1 && chosen <= popup->Items().size()) popup->Items()[chosen - 1]->Click();
+            return 0;
+        }
+        break;
     case WM_COMMAND:
         if (lp == 0 && HIWORD(wp) == 0) {
             TMainMenu* menu = BackEnd::of(*form).items;
@@ -203,7 +220,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         if (HIWORD(wp) == BN_CLICKED)
-            for (TButton* b : BackEnd::of(*form).buttons)
+            for (TButton* b : BackEnd::buttons(*form))
                 if (BackEnd::of(*b).hwnd == reinterpret_cast<::HWND>(lp)) {
                     b->Click();
                     return 0;
@@ -264,7 +281,15 @@ bool takeKey(const void* m) {
                 return true;
             }
         }
-    for (TButton* b : n.buttons) {
+    if (n.popup)
+        for (const auto& item : n.popup->Items()) {
+            const Key& k = BackEnd::of(*item).key;
+            if (k.vk && k.vk == vk && k.ctrl == down(VK_CONTROL) && k.shift == down(VK_SHIFT) && k.alt == down(VK_MENU)) {
+                item->Click();
+                return true;
+            }
+        }
+    for (TButton* b : BackEnd::buttons(*form)) {
         const auto& bn = BackEnd::of(*b);
         if ((bn.isDefault && vk == VK_RETURN) || (bn.isCancel && vk == VK_ESCAPE)) {
             b->Click();
@@ -307,17 +332,16 @@ TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
 }
 
 TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption)
-    : m_owner(owner), m_native(std::make_unique<Native>()) {
+    : m_owner(owner), m_bounds{left, top, left + width, top + height}, m_native(std::make_unique<Native>()) {
     m_native->hwnd = CreateWindowExW(0, L"BUTTON", wide(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                      left, top, width, height, BackEnd::of(owner).hwnd, nullptr, GetModuleHandleW(nullptr),
                                      nullptr);
     SendMessageW(m_native->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    BackEnd::of(owner).buttons.push_back(this);
+    owner.addButton(this);
 }
 
 TButton::~TButton() {
-    auto& buttons = BackEnd::of(m_owner).buttons;
-    buttons.erase(std::remove(buttons.begin(), buttons.end(), this), buttons.end());
+    m_owner.removeButton(this);
     if (m_native->hwnd && IsWindow(m_native->hwnd)) DestroyWindow(m_native->hwnd);
 }
 
@@ -328,6 +352,9 @@ void TButton::setDefault(bool on) {
 }
 
 void TButton::setCancel(bool on) { m_native->isCancel = on; }
+
+// Windows shows the client area at the size asked for; fitOnScreenOf never scales here.
+void TButton::scaleTo(double) {}
 
 void TButton::Click() {
     if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
@@ -473,9 +500,60 @@ void TForm::setProgramIcon() {
 }
 
 // Screen readers read the window's title and its controls; the painted text has no place to go
-// without an accessibility server of our own.
+// without an accessibility server of our own, so it is only kept.
 void TForm::setAccessibleName(const std::string&) {}
-void TForm::setAccessibleDescription(const std::string&) {}
+void TForm::setAccessibleDescription(const std::string& description) { m_native->description = description; }
+void TForm::setAccessibleDescriptionSource(std::function<std::string()> source) { m_descriptionSource = std::move(source); }
+void TForm::announceAccessibleDescription() {}
+std::string TForm::accessibleDescription() const { return m_descriptionSource ? m_descriptionSource() : m_native->description; }
+
+void TForm::setPopupMenu(TMainMenu* menu) {
+    m_native->popup = menu;
+    if (menu)
+        for (const auto& item : menu->Items()) BackEnd::of(*item).key = parseKey(item->ShortCut);
+}
+
+void SetClipboardText(const std::string& text) {
+    const std::wstring w = wide(text);
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t))) {
+        auto* p = static_cast<wchar_t*>(GlobalLock(h));
+        std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
+        GlobalUnlock(h);
+        if (!SetClipboardData(CF_UNICODETEXT, h)) GlobalFree(h);
+    }
+    CloseClipboard();
+}
+
+TRect TForm::WorkArea() const {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    HMONITOR m = MonitorFromWindow(m_native->hwnd, MONITOR_DEFAULTTOPRIMARY);
+    if (!m || !GetMonitorInfoW(m, &mi)) return {};
+    return {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+}
+
+TSize TForm::frameSize() const { return {Width() - ClientWidth(), Height() - ClientHeight()}; }
+
+void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight) {
+    m_screenFit = ScreenFit{&other, {left, top}, {clientWidth, clientHeight}, {}};
+    applyScreenFit();
+}
+
+void TForm::applyScreenFit() {
+    ScreenFit& fit = *m_screenFit;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    HMONITOR m = MonitorFromWindow(fit.other->m_native->hwnd, MONITOR_DEFAULTTOPRIMARY);
+    if (!m || !GetMonitorInfoW(m, &mi)) return;
+    fit.frame = frameSize();
+    // The frame's size includes the menu here.
+    const TPlacement place = fittingPlacement({mi.rcMonitor.left + fit.topLeft.X, mi.rcMonitor.top + fit.topLeft.Y}, fit.client,
+                                              {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, 0, fit.frame);
+    fitClientArea(place.client.width, place.client.height);
+    SetWindowPos(m_native->hwnd, nullptr, place.frameTopLeft.X, place.frameTopLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 bool TForm::Visible() const { return m_native->hwnd && IsWindowVisible(m_native->hwnd); }
 
@@ -514,9 +592,11 @@ TModalResult TForm::ShowModal() {
         SetWindowLongPtrW(m_native->hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
         EnableWindow(owner, FALSE);
     }
+    if (Application.Terminated()) return m_modalResult;
     m_native->modal = true;
+    ++m_modalRounds;
     Show();
-    if (!m_native->buttons.empty()) SetFocus(BackEnd::of(*m_native->buttons.front()).hwnd);
+    if (!m_buttons.empty()) SetFocus(BackEnd::of(*m_buttons.front()).hwnd);
     runModalLoop([this] { return m_modalResult != mrNone || m_destroyed; });
     m_native->modal = false;
     if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
@@ -575,11 +655,5 @@ void TForm::beforeDestroy() {
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
-
-TRect TScreen::WorkAreaRect() const {
-    RECT r{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return {};
-    return {r.left, r.top, r.right, r.bottom};
-}
 
 }  // namespace vcl
