@@ -617,7 +617,12 @@ void TForm::dispatch(TMessage& m) {
     if (auto it = m_handlers.find(m.Msg); it != m_handlers.end() && it->second) it->second(m);
 }
 
+void TForm::frameMayHaveChanged() {
+    if (m_screenFit && Visible() && frameSize() != m_screenFit->frame) applyScreenFit();
+}
+
 void TForm::paintRequested() {
+    frameMayHaveChanged();
     Canvas();
     if (OnPaint) OnPaint(this);
     m_native->anyNeeded = true;
