@@ -80,6 +80,8 @@ std::string uhrzustandText(const vcl::TClockState& zustand) {
 }
 
 TFormSync::TFormSync() {
+    // First: a screen reader may ask what the window is as soon as it has a title.
+    setAccessibleDialog(true);
     setCaption("synchronisieren");
     setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
     setColor(vcl::clBtnFace);
@@ -95,7 +97,6 @@ TFormSync::TFormSync() {
     // The painted text, for screen readers: the heading as the name, the lines as the text.
     setAccessibleName(std::string(kUeberschrift));
     setAccessibleDescription(text());
-    setAccessibleDialog(true);
     // The steps and the command in the hint are worth pasting elsewhere.
     PopupMenu1.Add("Kopieren", [this](vcl::TObject*) { vcl::SetClipboardText(kUeberschrift.data() + std::string("\n\n") + text()); })
         ->ShortCut = "Ctrl+C";

@@ -4,8 +4,12 @@
 #include <QMessageLogContext>
 
 #include <array>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include <langinfo.h>
 
 namespace vcl {
 
@@ -129,8 +133,22 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
     return fatalText.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
+// Qt needs a UTF-8 locale; in any other (the C locale of a bare system or a service) it takes
+// C.UTF-8 for the characters and says so in four lines on stderr. Taken here, it says nothing.
+void chooseUtf8Characters() {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset && std::string_view(codeset) == "UTF-8";
+    std::setlocale(LC_ALL, before.c_str());  // Qt sets the locale itself
+    if (utf8) return;
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+    if (!unset(std::getenv("LC_ALL"))) setenv("LC_ALL", "C.UTF-8", 1);
+}
+
 void prepareSession(const char* programName, bool displayChosen, bool platformChosen) {
     g_program = programName;
+    chooseUtf8Characters();
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platformChosen) g_diagnosis.setPlatformOrigin("-platform");
     else if (!unset(platform)) g_diagnosis.setPlatformOrigin("QT_QPA_PLATFORM");
