@@ -3,11 +3,18 @@
 #include "Icon.h"
 #include "SkalmoWindow.h"
 #include "help/SyncWindow.h"
+#include "platform/core/RunTime.h"
 #include "platform/qt/Application.h"
+#include "scene/KonstVar.h"
 
 #include <QGuiApplication>
 
 namespace skalmo {
+
+void setUtc(bool on) {
+    vcl::SetSystemClockUtc(on);
+    KonstVar::Weltzeit = on;
+}
 
 void createWindows() {
     // Lets docks match the windows to the desktop entry (on Wayland the app id is this name).

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtArgs.size());
 
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
+    skalmo::setUtc(cl.utc);
     skalmo::createWindows();
     vcl::Application.Run();
     vcl::Application.Finalize();

@@ -6,6 +6,7 @@
 //                [--clock-state synced:3ms|synced:400us|unsynced|unknown]
 //                                    (the system clock's state; unknown unless given, so that
 //                                    nothing depends on the machine's clock)
+//                [--utc]             (the --time values are UTC, drawn as skalmo --utc draws them)
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -30,7 +31,7 @@ namespace {
 int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
-                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n");
+                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc]\n");
     return 2;
 }
 
@@ -59,8 +60,13 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
     std::string opsFile, pngFile, syncFile;
     static vcl::TClockState clockState;
+    bool utc = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--utc") {
+            utc = true;
+            continue;
+        }
         if (i + 1 >= argc) return usageError("missing value after " + arg);
         const char* value = argv[++i];
         if (arg == "--size") {
@@ -96,6 +102,8 @@ int main(int argc, char** argv) {
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);
+    // The held times stand for UTC then: the clock source gives them as they are.
+    skalmo::setUtc(utc);
     skalmo::createWindows();
     // Only queued work runs here: the loop never waits, so no idle evaluation sneaks in.
     vcl::Application.ProcessMessages();
