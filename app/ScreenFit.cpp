@@ -28,6 +28,7 @@ void fitClientAreaToScreen(vcl::TForm& form, Size wanted) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QMainWindow* window = form.qtWindow();
+    if (window->isFullScreen()) return;  // the screen is the window's already
     const Size frame{window->frameGeometry().width() - window->width(),
                      window->frameGeometry().height() - window->height()};
     const int menu = window->height() - form.ClientHeight();

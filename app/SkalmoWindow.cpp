@@ -1,5 +1,6 @@
 #include "SkalmoWindow.h"
 
+#include "FullScreen.h"
 #include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/qt/Application.h"
@@ -48,6 +49,7 @@ void TFormSkalmo::FormCreate(TObject*) {
     setClientWidth(kDesignClient.width);
     setClientHeight(kDesignClient.height);
     skalmo::fitClientAreaToScreen(*this, kDesignClient);
+    skalmo::addFullScreen(*this, kDesignClient);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
     aufbauen();

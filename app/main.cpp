@@ -1,5 +1,7 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
+#include "FullScreen.h"
+#include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/qt/Application.h"
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
     skalmo::setUtc(cl.utc);
     skalmo::createWindows();
+    if (cl.fullscreen) skalmo::toggleFullScreen(*SkalmoWindow::FormSkalmo);
     vcl::Application.Run();
     vcl::Application.Finalize();
     return 0;
