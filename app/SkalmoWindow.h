@@ -50,7 +50,7 @@ private:
 };
 
 // The clock window's title for a state of the system clock.
-std::string_view fensterTitel(const vcl::TClockState& zustand);
+std::string fensterTitel(const vcl::TClockState& zustand);
 
 inline TFormSkalmo* FormSkalmo = nullptr;
 

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
 
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
     skalmo::setUtc(cl.utc);
+    skalmo::setLanguage({});  // the desktop's
     skalmo::createWindows();
     if (cl.fullscreen) skalmo::toggleFullScreen(*SkalmoWindow::FormSkalmo);
     vcl::Application.Run();

@@ -7,6 +7,8 @@
 //                                    (the system clock's state; unknown unless given, so that
 //                                    nothing depends on the machine's clock)
 //                [--utc]             (the --time values are UTC, drawn as skalmo --utc draws them)
+//                [--lang de|en]      (the menu's and the help window's language; the design's
+//                                    German unless given, whatever the machine's locale)
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -31,7 +33,7 @@ namespace {
 int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
-                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc]\n");
+                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc] [--lang de|en]\n");
     return 2;
 }
 
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     std::string opsFile, pngFile, syncFile;
     static vcl::TClockState clockState;
     bool utc = false;
+    std::string lang = "de";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--utc") {
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
             pngFile = value;
         } else if (arg == "--sync-png") {
             syncFile = value;
+        } else if (arg == "--lang") {
+            lang = value;
         } else if (arg == "--clock-state") {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
@@ -94,6 +99,7 @@ int main(int argc, char** argv) {
     }
     if (width < 0) return usageError("--size is required");
     if (times.empty()) return usageError("at least one --time is required");
+    if (!skalmo::hasLanguage(lang)) return usageError("no language '" + lang + "' (de or en)");
 
     static vcl::TDateTime heldTime = times.front().second;
     vcl::SetClockSource([] { return heldTime; });
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
     vcl::Application.Initialize(argc, argv);
     // The held times stand for UTC then: the clock source gives them as they are.
     skalmo::setUtc(utc);
+    skalmo::setLanguage(lang);
     skalmo::createWindows();
     // Only queued work runs here: the loop never waits, so no idle evaluation sneaks in.
     vcl::Application.ProcessMessages();
