@@ -39,8 +39,7 @@ public:
 
 private:
     void leseUhrzustand();
-    // What a screen reader is told: the beacon on the air on each band, and the time, at each
-    // new slot.
+    // Tells a screen reader, at each new slot, that the dial's description changed.
     void describeDial();
 
     bool m_fittedWithFrame = false;
@@ -48,6 +47,9 @@ private:
     bool m_uhrzustandGelesen = false;
     std::string m_titel = "Skalmo";
 };
+
+// What a screen reader reads for the dial: the beacon on the air on each band, and the time.
+std::string dialBeschreibung();
 
 // The clock window's title for a state of the system clock.
 std::string fensterTitel(const vcl::TClockState& zustand);

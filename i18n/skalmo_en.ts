@@ -27,6 +27,10 @@
         <translation>OK</translation>
     </message>
     <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
         <source>Synchronisieren der Computeruhr</source>
         <translation>Keeping the computer clock exact</translation>
     </message>

@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
             utc = true;
             continue;
         }
+        constexpr const char* kOptions[] = {"--size", "--time", "--ops", "--png", "--sync-png", "--clock-state", "--lang"};
+        if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
+            return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
         const char* value = argv[++i];
         if (arg == "--size") {
@@ -93,8 +97,6 @@ int main(int argc, char** argv) {
         } else if (arg == "--clock-state") {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
-        } else {
-            return usageError("unknown option " + arg);
         }
     }
     if (width < 0) return usageError("--size is required");

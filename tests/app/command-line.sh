@@ -32,6 +32,8 @@ check 2       "skalmo: unknown option '-reverse'"             -reverse
 check 2       "skalmo: unknown option '-geometry'"            -geometry 100x100+5+5
 check 2       "skalmo: unexpected argument 'now'"             now
 check 2       "skalmo: option '-display' needs a value"       -display
+check 2       "skalmo: option '-platform' needs a value"      -platform --help
+check 2       "skalmo: option '--platform' needs a value"     --platform -display :0
 check 1       "skalmo: no display found"
 check 1       "skalmo: no display found"                      --utc
 check 1       "skalmo: no display found"                      --utc --fullscreen
