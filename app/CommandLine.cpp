@@ -13,6 +13,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return {CommandLine::Action::Help, {}, {}, false};
         if (a == "--version") return {CommandLine::Action::Version, {}, {}, false};
+        if (a == "--utc" || a == "--fullscreen") {
+            (a == "--utc" ? cl.utc : cl.fullscreen) = true;
+            continue;
+        }
         bool qtOption = false;
         for (const char* o : kQtOptions) {
             // Qt takes its options with one dash or two.
@@ -33,15 +37,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-    return "Usage: skalmo [--help] [--version] [-platform NAME] [-display DISPLAY]\n"
+    return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [-platform NAME] [-display DISPLAY]\n"
            "Shows which NCDXF/IARU beacon is on the air on each of the five beacon bands.\n"
            "\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
+           "  --utc               show the date and time in UTC instead of local time\n"
+           "  --fullscreen        start in full screen (F11 toggles it, Escape leaves it)\n"
            "  -platform NAME      Qt platform plugin to use (xcb, wayland, ...)\n"
            "  -display DISPLAY    X display to open\n"
            "\n"
-           "Keys: F1 help window, Ctrl+Q quit. The local time zone follows TZ or /etc/localtime.\n";
+           "Keys: F1 help window, F10 menu, F11 full screen, Ctrl+Q quit.\n"
+           "Without --utc the time zone follows TZ or /etc/localtime.\n";
 }
 
 std::string versionText() { return std::string("skalmo ") + SKALMO_VERSION + "\n"; }

@@ -1,6 +1,6 @@
 // The program's command line, as Linux programs take one: --help and --version answer without
-// any display, Qt's -platform and -display choose the window system, and nothing else is taken,
-// so that no option can change what the clock shows.
+// any display, Qt's -platform and -display choose the window system, --utc shows UTC instead of
+// local time, --fullscreen starts in full screen; nothing else is taken.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ struct CommandLine {
     std::string message;             // the error line for Error
     std::vector<std::string> qtArgs;  // what Qt gets: the program name and Qt's own options
     bool displayChosen = false;       // -platform or -display was given
+    bool utc = false;                 // --utc: the readouts show UTC
+    bool fullscreen = false;          // --fullscreen: start in full screen
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

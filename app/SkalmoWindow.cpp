@@ -1,12 +1,15 @@
 #include "SkalmoWindow.h"
 
+#include "FullScreen.h"
 #include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/Translation.h"
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
 #include <string>
+#include <utility>
 
 namespace SkalmoWindow {
 
@@ -14,6 +17,9 @@ using namespace KonstVar;
 using vcl::TObject;
 
 namespace {
+// In the user's language; German, the design's words, is the source.
+std::string tr(const char* text) { return vcl::Translate("TFormSkalmo", text); }
+
 // The design size's constants: its variables are still 0 when the window is created.
 constexpr skalmo::Size kDesignClient{kBasisBreite, kBasisHoehe};
 }  // namespace
@@ -26,8 +32,8 @@ TFormSkalmo::TFormSkalmo() {
     setTop(226);
     setWidth(681);
     setHeight(480);
-    schlieen1 = MainMenu1.Add("schließen", [this](TObject* s) { schlieen1Click(s); });
-    synchronisieren1 = MainMenu1.Add("synchronisieren", [this](TObject* s) { synchronisieren1Click(s); });
+    schlieen1 = MainMenu1.Add(tr("schließen"), [this](TObject* s) { schlieen1Click(s); });
+    synchronisieren1 = MainMenu1.Add(tr("synchronisieren"), [this](TObject* s) { synchronisieren1Click(s); });
     schlieen1->ShortCut = "Ctrl+Q";
     synchronisieren1->ShortCut = "F1";
     setMenu(&MainMenu1);
@@ -49,6 +55,7 @@ void TFormSkalmo::FormCreate(TObject*) {
     setClientWidth(kDesignClient.width);
     setClientHeight(kDesignClient.height);
     skalmo::fitClientAreaToScreen(*this, kDesignClient);
+    skalmo::addFullScreen(*this, kDesignClient);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
     aufbauen();
@@ -98,16 +105,16 @@ void TFormSkalmo::leseUhrzustand() {
     m_uhrzustandGelesen = true;
     const vcl::TClockState zustand = vcl::ReadClockState();
     // Only a change reaches the window system.
-    if (const std::string_view titel = fensterTitel(zustand); titel != m_titel) {
-        m_titel = titel;
+    if (std::string titel = fensterTitel(zustand); titel != m_titel) {
+        m_titel = std::move(titel);
         setCaption(m_titel);
     }
     if (SyncWindow::FormSync) SyncWindow::FormSync->zeigeUhrzustand(zustand);
 }
 
-std::string_view fensterTitel(const vcl::TClockState& zustand) {
+std::string fensterTitel(const vcl::TClockState& zustand) {
     // Unknown is no reason to alarm anybody.
-    return zustand.sync == vcl::TClockSync::Unsynchronised ? "Skalmo – Systemuhr nicht synchronisiert" : "Skalmo";
+    return zustand.sync == vcl::TClockSync::Unsynchronised ? tr("Skalmo – Systemuhr nicht synchronisiert") : "Skalmo";
 }
 
 void TFormSkalmo::describeDial() {

@@ -52,7 +52,7 @@ private:
 std::string dialBeschreibung();
 
 // The clock window's title for a state of the system clock.
-std::string_view fensterTitel(const vcl::TClockState& zustand);
+std::string fensterTitel(const vcl::TClockState& zustand);
 
 inline TFormSkalmo* FormSkalmo = nullptr;
 

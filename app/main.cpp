@@ -1,5 +1,7 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
+#include "FullScreen.h"
+#include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/qt/Application.h"
 
@@ -23,7 +25,10 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtArgs.size());
 
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
+    skalmo::setUtc(cl.utc);
+    skalmo::setLanguage({});  // the desktop's
     skalmo::createWindows();
+    if (cl.fullscreen) skalmo::toggleFullScreen(*SkalmoWindow::FormSkalmo);
     vcl::Application.Run();
     vcl::Application.Finalize();
     return 0;

@@ -22,3 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # and Qt's platform plugins, which the Qt libraries only recommend (qt6-wayland for Wayland).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-wayland")
+# Cross-built (scripts/arm64.sh): the package is for the target, not for the machine that builds it.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()

@@ -123,7 +123,7 @@ public:
 class TZZeitObj final : public TZObj, public TZAnzeige {
 public:
     void zeichne(TCanvas& Canvas) override;
-    static std::string text();  // " 09:05:07 " from Stunde, Minute, Sekunde
+    static std::string text();  // " 09:05:07 " from Stunde, Minute, Sekunde; " 09:05:07 UTC " in Weltzeit
 };
 
 // ---- Which beacon is on the air, as words --------------------------------------------------

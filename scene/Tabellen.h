@@ -200,6 +200,12 @@ struct AnzeigeWerte {
 inline constexpr AnzeigeWerte kDatumWerte{      -40,      24 };
 inline constexpr AnzeigeWerte kZeitWerte{        40,      24 };
 
+// The time readout's mark in UTC: " 09:05:07 UTC " is as long as the date " Jan 05, 2006 ", so the
+// marked time stays inside the box the design gives its date.
+inline constexpr std::string_view kZonenMarke = "UTC";
+static_assert(sizeof(" 09:05:07 ") - 1 + kZonenMarke.size() + 1 <= sizeof(" Jan 05, 2006 ") - 1,
+              "the marked time must be no wider than the date readout");
+
 // Index 1..12; entry 0 unused.
 inline constexpr std::array<std::string_view, 13> kMonatsNamen{{
     "", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",

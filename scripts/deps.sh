@@ -6,6 +6,7 @@ pakete=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-base-private-dev  # a test switches the offscreen platform's accessibility on
+    qt6-tools-dev qt6-l10n-tools  # Qt's LinguistTools: the translations' .qm files
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream

@@ -6,6 +6,9 @@
 //                [--clock-state synced:3ms|synced:400us|unsynced|unknown]
 //                                    (the system clock's state; unknown unless given, so that
 //                                    nothing depends on the machine's clock)
+//                [--utc]             (the --time values are UTC, drawn as skalmo --utc draws them)
+//                [--lang de|en]      (the menu's and the help window's language; the design's
+//                                    German unless given, whatever the machine's locale)
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -31,7 +34,7 @@ namespace {
 int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
-                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n");
+                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc] [--lang de|en]\n");
     return 2;
 }
 
@@ -60,9 +63,15 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
     std::string opsFile, pngFile, syncFile;
     static vcl::TClockState clockState;
+    bool utc = false;
+    std::string lang = "de";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        constexpr const char* kOptions[] = {"--size", "--time", "--ops", "--png", "--sync-png", "--clock-state"};
+        if (arg == "--utc") {
+            utc = true;
+            continue;
+        }
+        constexpr const char* kOptions[] = {"--size", "--time", "--ops", "--png", "--sync-png", "--clock-state", "--lang"};
         if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
             return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
@@ -83,6 +92,8 @@ int main(int argc, char** argv) {
             pngFile = value;
         } else if (arg == "--sync-png") {
             syncFile = value;
+        } else if (arg == "--lang") {
+            lang = value;
         } else if (arg == "--clock-state") {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
@@ -90,6 +101,7 @@ int main(int argc, char** argv) {
     }
     if (width < 0) return usageError("--size is required");
     if (times.empty()) return usageError("at least one --time is required");
+    if (!skalmo::hasLanguage(lang)) return usageError("no language '" + lang + "' (de or en)");
 
     static vcl::TDateTime heldTime = times.front().second;
     vcl::SetClockSource([] { return heldTime; });
@@ -98,6 +110,9 @@ int main(int argc, char** argv) {
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);
+    // The held times stand for UTC then: the clock source gives them as they are.
+    skalmo::setUtc(utc);
+    skalmo::setLanguage(lang);
     skalmo::createWindows();
     // Only queued work runs here: the loop never waits, so no idle evaluation sneaks in.
     vcl::Application.ProcessMessages();

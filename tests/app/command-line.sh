@@ -24,7 +24,10 @@ check 0       "skalmo 1"                                      --version
 check 0       "Usage: skalmo"                                 --help
 check 0       "Usage: skalmo"                                 -h
 check 0       "skalmo 1"                                      -platform offscreen --version
+check 0       "skalmo 1"                                      --utc --version
+check 0       "skalmo 1"                                      --fullscreen --utc --version
 check 2       "skalmo: unknown option '--no-such-option'"     --no-such-option
+check 2       "skalmo: unknown option '--utc=yes'"            --utc=yes
 check 2       "skalmo: unknown option '-reverse'"             -reverse
 check 2       "skalmo: unknown option '-geometry'"            -geometry 100x100+5+5
 check 2       "skalmo: unexpected argument 'now'"             now
@@ -32,6 +35,8 @@ check 2       "skalmo: option '-display' needs a value"       -display
 check 2       "skalmo: option '-platform' needs a value"      -platform --help
 check 2       "skalmo: option '--platform' needs a value"     --platform -display :0
 check 1       "skalmo: no display found"
+check 1       "skalmo: no display found"                      --utc
+check 1       "skalmo: no display found"                      --utc --fullscreen
 # An unknown option wins over the display check: status 2, one line.
 check 2       "skalmo: unknown option '--verbose'"            --verbose
 [ "$fails" -eq 0 ]
