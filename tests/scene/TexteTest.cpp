@@ -243,7 +243,7 @@ TEST(BakenAufSendung, EachBandNamesTheCallSignAndLocationItsHandPointsAt) {
         {1, "20 m: 4U1UN UN, N.Y., 17 m: YV5B Venezuela, 15 m: OA4B Peru, 12 m: LU4AA Argentina, "
             "10 m: CS3B Madeira"},
         // "New Zealand" from its two label lines
-        {7, "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH60 Hawaii, "
+        {7, "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH6RS Hawaii, "
             "10 m: W6WX USA"},
         {18, "20 m: YV5B Venezuela, 17 m: OA4B Peru, 15 m: LU4AA Argentina, 12 m: CS3B Madeira, "
              "10 m: OH2B Finnland"},
