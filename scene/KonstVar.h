@@ -69,6 +69,9 @@ inline TDateTime ZeitWert = 0;
 inline std::uint16_t Jahr = 0, Monat = 0, Tag = 0;
 inline std::uint16_t Stunde = 0, Minute = 0, Sekunde = 0;
 inline std::uint16_t AlteSekunde = 0;
+// The band (0 = 20 m … 4 = 10 m) whose beacon frequency the radio is tuned to; -1: none, or no
+// radio. Its hand is marked.
+inline int GehoertesBand = -1;
 
 // ---- Credit texts, index 1..5, entry 0 unused -------------------------------------------
 inline std::array<std::string, 6> InfoText{};
