@@ -1,7 +1,9 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
+#include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/UserSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgs.size());
 
+    // The user's settings, under what the command line says for this run.
+    SkalmoWindow::StartVorgaben = {vcl::OpenUserSettings, cl.locator, cl.funk, cl.folge};
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
     skalmo::createWindows();
     vcl::Application.Run();

@@ -153,8 +153,9 @@ std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot) {
     return baken;
 }
 
-std::string bakenText(std::int16_t slot) {
+std::string bakenText(std::int16_t slot, const Standort* von) {
     std::string text;
+    int band = 0;
     for (const BakeAufSendung& b : bakenAufSendung(slot)) {
         if (!text.empty()) text += ", ";
         // Appended piece by piece: operator+ wakes g++ 12's false -Wrestrict alarm.
@@ -163,6 +164,15 @@ std::string bakenText(std::int16_t slot) {
         text += b.Rufzeichen;
         text += ' ';
         text += b.Standort;
+        if (von) {
+            const Peilung p = peilungZurBake(*von, bakenPosition(slot, band) - 1);
+            text += " (";
+            text += std::to_string(p.grad);
+            text += "°, ";
+            text += std::to_string(p.km);
+            text += " km)";
+        }
+        ++band;
     }
     return text;
 }

@@ -6,6 +6,11 @@
 //                [--clock-state synced:3ms|synced:400us|unsynced|unknown]
 //                                    (the system clock's state; unknown unless given, so that
 //                                    nothing depends on the machine's clock)
+//                [--locator LOC]     (the user's place: bearings and distances)
+//                [--rig-frequency HZ] (a radio tuned there: the hand of its band is marked)
+//                [--hint CALL]       (prints the tooltip of the beacon CALL after the last
+//                                    evaluation)
+//   The user's settings are never read: with none of these, nothing is configured.
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -13,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ClockState.h"
+#include "scene/Baken.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +37,8 @@ namespace {
 int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
-                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n");
+                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n"
+                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL]\n");
     return 2;
 }
 
@@ -59,6 +67,8 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
     std::string opsFile, pngFile, syncFile;
     static vcl::TClockState clockState;
+    std::optional<std::int64_t> rigFrequency;
+    std::optional<int> hintBeacon;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usageError("missing value after " + arg);
@@ -82,6 +92,20 @@ int main(int argc, char** argv) {
         } else if (arg == "--clock-state") {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
+        } else if (arg == "--locator") {
+            if (!KonstVar::leseLocator(value))
+                return usageError(std::string("bad locator '") + value + "': " + std::string(KonstVar::kLocatorHinweis));
+            SkalmoWindow::StartVorgaben.locator = value;
+        } else if (arg == "--rig-frequency") {
+            long long hz = -1;
+            int used = 0;
+            if (std::sscanf(value, "%lld%n", &hz, &used) != 1 || used != static_cast<int>(std::strlen(value)) || hz < 0 ||
+                hz > 100'000'000'000LL)
+                return usageError(std::string("bad frequency '") + value + "' (expected Hz, e.g. 21150000)");
+            rigFrequency = hz;
+        } else if (arg == "--hint") {
+            hintBeacon = KonstVar::bakeMitRufzeichen(value);
+            if (!hintBeacon) return usageError(std::string("unknown beacon '") + value + "'");
         } else {
             return usageError("unknown option " + arg);
         }
@@ -102,6 +126,13 @@ int main(int argc, char** argv) {
     FormSkalmo->setClientWidth(width);
     FormSkalmo->setClientHeight(height);
     vcl::Application.ProcessMessages();
+    if (rigFrequency) {
+        radio::Lage lage;
+        lage.zustand = radio::Zustand::Verbunden;
+        lage.frequenz = *rigFrequency;
+        lage.mode = "CW";
+        FormSkalmo->zeigeFunk(lage);
+    }
 
     std::vector<std::string> lines;
     for (const auto& [text, moment] : times) {
@@ -114,6 +145,7 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    if (hintBeacon) std::fputs((FormSkalmo->hinweisText(*hintBeacon) + "\n").c_str(), stdout);
     if (!opsFile.empty()) {
         std::ofstream out(opsFile, std::ios::binary);
         for (const std::string& line : lines) out << line << '\n';
