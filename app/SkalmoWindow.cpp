@@ -216,7 +216,8 @@ void TFormSkalmo::stimmeAuf(int bake) {
 
 void TFormSkalmo::folge(std::optional<int> bake) {
     m_folge = bake;
-    if (!bake) return;
+    // Before the first clock reading the slot is unknown: that evaluation tunes.
+    if (!bake || Slot == 0) return;
     if (const auto band = bandDerBake(zyklusSekunde(Minute, Sekunde), *bake))
         stimme(kBaender[static_cast<std::size_t>(*band)].frequenz);
 }

@@ -29,7 +29,7 @@ private:
 
 std::unique_ptr<TSettingsStore> OpenUserSettings() {
     return std::make_unique<QtSettingsStore>(
-        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("skalmo"), QStringLiteral("skalmo")));
+        std::make_unique<QSettings>(QStringLiteral("skalmo"), QStringLiteral("skalmo")));
 }
 
 std::unique_ptr<TSettingsStore> OpenSettingsFile(const std::string& path) {

@@ -1,4 +1,4 @@
-// The settings store on Qt: QSettings in INI form.
+// The settings store on Qt: QSettings (on Linux an INI file, on Windows the registry).
 #pragma once
 
 #include "platform/core/Settings.h"

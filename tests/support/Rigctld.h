@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -135,15 +136,27 @@ public:
         timeval null{0, 0};
         if (::select(m_socket + 1, &fds, nullptr, nullptr, &null) == 1) {
             const int c = ::accept(m_socket, nullptr, nullptr);
-            if (c >= 0) ++m_angenommen;  // left open: the peer waits for an answer that never comes
+            if (c >= 0) {
+                ++m_angenommen;  // left open: the peer waits for an answer that never comes
+                m_letzte = c;
+            }
         }
         return m_angenommen > 0;
+    }
+    int anzahl() const { return m_angenommen; }
+    // Whether the client still holds the latest connection open (it waits for the answer).
+    bool offen() const {
+        char c = 0;
+        const auto n = ::recv(m_letzte, &c, 1, MSG_DONTWAIT | MSG_PEEK);
+        // What it sent, or nothing yet; 0 is its end of the connection.
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
     }
 
 private:
     int m_socket = -1;
     int m_port = 0;
     int m_angenommen = 0;
+    int m_letzte = -1;
 };
 
 }  // namespace testsupport
