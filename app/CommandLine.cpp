@@ -108,7 +108,7 @@ std::string usageText() {
            "The four radio and place options hold for this run and override the settings\n"
            "(menu einstellungen, kept in ~/.config/skalmo/skalmo.conf).\n"
            "\n"
-           "Keys: F1 help window, Ctrl+Q quit. The local time zone follows TZ or /etc/localtime.\n";
+           "Keys: F1 help window, Ctrl+E settings, Ctrl+Q quit. The local time zone follows TZ or /etc/localtime.\n";
 }
 
 std::string versionText() { return std::string("skalmo ") + SKALMO_VERSION + "\n"; }

@@ -67,7 +67,9 @@ void TEdit::setEnabled(bool on) {
     if (m_impl->edit) m_impl->edit->setEnabled(on);
 }
 void TEdit::SetFocus() {
-    if (m_impl->edit) m_impl->edit->setFocus(Qt::OtherFocusReason);
+    if (!m_impl->edit) return;
+    m_impl->edit->setFocus(Qt::OtherFocusReason);
+    m_impl->edit->selectAll();  // typing replaces the text, as on entering the field by Tab
 }
 
 TComboBox::TComboBox(TForm& owner, int left, int top, int width, int height) : m_impl(std::make_unique<Impl>()) {
