@@ -10,6 +10,8 @@
 //                [--rig-frequency HZ] (a radio tuned there: the hand of its band is marked)
 //                [--hint CALL]       (prints the tooltip of the beacon CALL after the last
 //                                    evaluation)
+//                [--hint-png FILE]   (with --hint: the window's image with that tooltip shown
+//                                    at the call sign)
 //   The user's settings are never read: with none of these, nothing is configured.
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
@@ -19,8 +21,12 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/ClockState.h"
 #include "scene/Baken.h"
+#include "scene/Szene.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -38,7 +44,7 @@ int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
                          "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n"
-                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL]\n");
+                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]]\n");
     return 2;
 }
 
@@ -60,12 +66,31 @@ bool parseClockState(const std::string& text, vcl::TClockState& out) {
     return true;
 }
 
+// The window's image with the beacon's tooltip as the mouse on its call sign would show it.
+bool saveHintPicture(int beacon, const std::string& file) {
+    using SkalmoWindow::FormSkalmo;
+    const KonstVar::TZStringObj& label = KonstVar::Liste->Items(31 + beacon);  // the call signs close the list
+    const int x = label.Rechtsbuendig == 0 ? label.X + 4 : label.X - 4;
+    const int y = label.Y + label.Schrift / 2;
+    FormSkalmo->maus()->ShowHint(x, y, FormSkalmo->hinweisText(beacon));
+    vcl::Application.ProcessMessages();
+    QImage bild = FormSkalmo->Canvas().image().copy();
+    QPainter maler(&bild);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("QTipLabel") || !w->isVisible()) continue;
+        const QPoint wo = w->pos() - FormSkalmo->clientWidget()->mapToGlobal(QPoint(0, 0));
+        maler.drawPixmap(wo, w->grab());
+    }
+    maler.end();
+    return bild.save(QString::fromStdString(file), "PNG");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int width = -1, height = -1;
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
-    std::string opsFile, pngFile, syncFile;
+    std::string opsFile, pngFile, syncFile, hintFile;
     static vcl::TClockState clockState;
     std::optional<std::int64_t> rigFrequency;
     std::optional<int> hintBeacon;
@@ -103,6 +128,8 @@ int main(int argc, char** argv) {
                 hz > 100'000'000'000LL)
                 return usageError(std::string("bad frequency '") + value + "' (expected Hz, e.g. 21150000)");
             rigFrequency = hz;
+        } else if (arg == "--hint-png") {
+            hintFile = value;
         } else if (arg == "--hint") {
             hintBeacon = KonstVar::bakeMitRufzeichen(value);
             if (!hintBeacon) return usageError(std::string("unknown beacon '") + value + "'");
@@ -111,6 +138,7 @@ int main(int argc, char** argv) {
         }
     }
     if (width < 0) return usageError("--size is required");
+    if (!hintFile.empty() && !hintBeacon) return usageError("--hint-png needs --hint CALL");
     if (times.empty()) return usageError("at least one --time is required");
 
     static vcl::TDateTime heldTime = times.front().second;
@@ -146,6 +174,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (hintBeacon) std::fputs((FormSkalmo->hinweisText(*hintBeacon) + "\n").c_str(), stdout);
+    if (!hintFile.empty() && !saveHintPicture(*hintBeacon, hintFile)) {
+        std::fprintf(stderr, "skalmo-trace: cannot write %s\n", hintFile.c_str());
+        status = 1;
+    }
     if (!opsFile.empty()) {
         std::ofstream out(opsFile, std::ios::binary);
         for (const std::string& line : lines) out << line << '\n';
