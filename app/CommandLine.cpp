@@ -40,7 +40,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             // Qt takes its options with one dash or two.
             if (a != o && a != std::string("-") + o) continue;
             qtOption = true;
-            if (i + 1 >= args.size())
+            // "-platform --help" names no platform: the value is missing.
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].front() == '-')
                 return nur(CommandLine::Action::Error, "skalmo: option '" + a + "' needs a value");
             cl.qtArgs.push_back(o);
             cl.qtArgs.push_back(args[++i]);

@@ -36,6 +36,7 @@ TFormSkalmo::TFormSkalmo() {
     einstellungen1->ShortCut = "Ctrl+E";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");
+    setAccessibleDescriptionSource([this] { return dialBeschreibung(m_ort ? &*m_ort : nullptr); });
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
@@ -102,7 +103,9 @@ void TFormSkalmo::FormResize(TObject*) { zeichne(); }
 void TFormSkalmo::schlieen1Click(TObject*) { Release(); }
 
 void TFormSkalmo::synchronisieren1Click(TObject*) {
-    if (SyncWindow::FormSync) SyncWindow::FormSync->ShowModal();
+    if (!SyncWindow::FormSync) return;
+    SyncWindow::FormSync->einpassen(*this);
+    SyncWindow::FormSync->ShowModal();
 }
 
 void TFormSkalmo::zeichne() { zeichneAlles(Canvas(), ClientRect()); }
@@ -252,15 +255,19 @@ std::string_view fensterTitel(const vcl::TClockState& zustand) {
 
 void TFormSkalmo::describeDial() {
     m_describedSlot = Slot;
-    // The time of the slot change only: a screen reader announces every change, and one a
-    // second would drown everything else.
-    std::string text = bakenText(Slot, m_ort ? &*m_ort : nullptr);
-    std::string zeit = TZZeitObj::text();
+    // Announced at a new slot only: a screen reader announces every change, and one a second
+    // would drown everything else. Read when asked, the time is the current one.
+    announceAccessibleDescription();
+}
+
+std::string dialBeschreibung(const Standort* von) {
+    std::string text = bakenText(Slot, von);
+    const std::string zeit = TZZeitObj::text();
     const auto anfang = zeit.find_first_not_of(' ');
     const auto ende = zeit.find_last_not_of(' ');
     text += "; ";
     if (anfang != std::string::npos) text.append(zeit, anfang, ende - anfang + 1);
-    setAccessibleDescription(text);
+    return text;
 }
 
 void aufbauen() { baueSzene(); }

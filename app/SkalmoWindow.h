@@ -84,8 +84,7 @@ private:
     void aktualisiereTitel();
     void stimme(std::int64_t frequenz);
     void mausBewegt(int x, int y);
-    // What a screen reader is told: the beacon on the air on each band, and the time, at each
-    // new slot.
+    // Tells a screen reader, at each new slot, that the dial's description changed.
     void describeDial();
 
     bool m_fittedWithFrame = false;
@@ -104,6 +103,10 @@ private:
     std::int64_t m_gestimmt = 0;  // its frequency
     std::unique_ptr<vcl::TClientMouse> m_maus;
 };
+
+// What a screen reader reads for the dial: the beacon on the air on each band (seen from a
+// place: with bearing and distance), and the time.
+std::string dialBeschreibung(const KonstVar::Standort* von = nullptr);
 
 // The clock window's title for a state of the system clock.
 std::string_view fensterTitel(const vcl::TClockState& zustand);

@@ -49,6 +49,13 @@ constexpr std::array<Zeile, 25> kZeilen{{
     { 444, "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42" },
 }};
 
+// The client area from the design size, whether or not a clock scene exists yet, and where the
+// window's top left corner goes on the screen.
+constexpr int kBreite = KonstVar::kBasisBreite - 190;
+constexpr int kHoehe = KonstVar::kBasisHoehe;
+constexpr int kLinks = 100;
+constexpr int kOben = 100;
+
 // Below the help text, one paragraph further on; the OK button starts at y = 512.
 constexpr std::int16_t kUhrzustandY = 468;
 constexpr std::int16_t kHinweisY = 480;
@@ -87,12 +94,12 @@ TFormSync::TFormSync() {
     OK->setCancel(true);   // and so does Escape
     // The painted text, for screen readers: the heading as the name, the lines as the text.
     setAccessibleName(std::string(kUeberschrift));
-    std::string text;
-    for (const Zeile& z : kZeilen) {
-        if (!text.empty()) text += '\n';
-        text += z.text;
-    }
-    setAccessibleDescription(text);
+    setAccessibleDescription(text());
+    setAccessibleDialog(true);
+    // The steps and the command in the hint are worth pasting elsewhere.
+    PopupMenu1.Add("Kopieren", [this](vcl::TObject*) { vcl::SetClipboardText(kUeberschrift.data() + std::string("\n\n") + text()); })
+        ->ShortCut = "Ctrl+C";
+    setPopupMenu(&PopupMenu1);
     OnClick = [this](vcl::TObject* s) { OKClick(s); };
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnPaint = [this](vcl::TObject* s) { FormPaint(s); };
@@ -102,11 +109,23 @@ TFormSync::TFormSync() {
 void TFormSync::OKClick(vcl::TObject*) { setModalResult(vcl::mrOk); }
 
 void TFormSync::FormCreate(vcl::TObject*) {
-    // From the design size, whether or not a clock scene exists yet.
-    setClientWidth(KonstVar::kBasisBreite - 190);
-    setClientHeight(KonstVar::kBasisHoehe);
-    setLeft(100);
-    setTop(100);
+    setClientWidth(kBreite);
+    setClientHeight(kHoehe);
+    setLeft(kLinks);
+    setTop(kOben);
+}
+
+void TFormSync::einpassen(const vcl::TForm& uhr) {
+    fitOnScreenOf(uhr, kLinks, kOben, kBreite, kHoehe);
+}
+
+std::string TFormSync::text() const {
+    std::string t;
+    for (const Zeile& z : kZeilen) {
+        t += z.text;
+        t += '\n';
+    }
+    return t + uhrzustandText(m_uhrzustand) + '\n' + std::string(kHinweis);
 }
 
 void TFormSync::FormPaint(vcl::TObject*) { zeichne(); }
@@ -124,7 +143,10 @@ void TFormSync::zeichne() {
 }
 
 void TFormSync::zeigeUhrzustand(const vcl::TClockState& zustand) {
+    // The line says less than the state (whole milliseconds): only a new line is news.
+    const bool neu = uhrzustandText(zustand) != uhrzustandText(m_uhrzustand);
     m_uhrzustand = zustand;
+    if (neu) setAccessibleDescription(text());
     if (Visible()) zeichneUhrzustand();
 }
 
@@ -133,7 +155,7 @@ void TFormSync::zeichneUhrzustand() {
     C.Brush.Color = vcl::clBtnFace;
     C.Font.setSize(8);
     // The whole band first: a shorter line must not leave the end of a longer one behind.
-    C.FillRect({0, kUhrzustandY, ClientWidth(), kHinweisY});
+    C.FillRect({0, kUhrzustandY, kBreite, kHinweisY});
     C.TextOut(5, kUhrzustandY, uhrzustandText(m_uhrzustand));
 }
 

@@ -19,6 +19,10 @@ public:
     void FormCreate(vcl::TObject* Sender);
     void FormPaint(vcl::TObject* Sender);
     void zeichne();
+    // Before it is shown: the whole window on the screen of the clock window `uhr`.
+    void einpassen(const vcl::TForm& uhr);
+    // Everything the window says, as text: for the clipboard and for screen readers.
+    std::string text() const;
     // Keeps the system clock's state; while the window is shown, redraws the status line.
     void zeigeUhrzustand(const vcl::TClockState& zustand);
 
@@ -26,6 +30,7 @@ private:
     void zeichneUhrzustand();
 
     vcl::TClockState m_uhrzustand;
+    vcl::TMainMenu PopupMenu1;
 };
 
 // The status line for a state of the system clock.

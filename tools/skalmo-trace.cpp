@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
     std::optional<int> hintBeacon;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        constexpr const char* kOptions[] = {"--size",    "--time",          "--ops",  "--png",     "--sync-png",
+                                            "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png"};
+        if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
+            return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
         const char* value = argv[++i];
         if (arg == "--size") {
@@ -133,8 +138,6 @@ int main(int argc, char** argv) {
         } else if (arg == "--hint") {
             hintBeacon = KonstVar::bakeMitRufzeichen(value);
             if (!hintBeacon) return usageError(std::string("unknown beacon '") + value + "'");
-        } else {
-            return usageError("unknown option " + arg);
         }
     }
     if (width < 0) return usageError("--size is required");

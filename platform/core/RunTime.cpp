@@ -3,7 +3,12 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
 #include <utility>
 
 namespace vcl {
@@ -30,6 +35,54 @@ std::int64_t daysFromYearOne(int y, int m, int d) {
 
 // 1899-12-30, day zero of TDateTime.
 const std::int64_t kEpoch = daysFromYearOne(1899, 12, 30);
+
+// What tells a zone file that changed from the one read: a new file in its place (a bind
+// mount, an update that renames over it) or new contents.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = -1, seconds = 0, nanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// The zone file a TZ value names: ":/etc/localtime" and "/etc/localtime" the file itself,
+// "Europe/Berlin" (with or without the colon) one below TZDIR; a rule such as "CET-1CEST" none.
+std::string zoneFileOf(std::string_view tz) {
+    if (!tz.empty() && tz.front() == ':') tz.remove_prefix(1);
+    if (tz.empty()) return {};
+    if (tz.front() == '/') return std::string(tz);
+    const char* dir = std::getenv("TZDIR");
+    return std::string(dir && *dir ? dir : "/usr/share/zoneinfo") + '/' + std::string(tz);
+}
+
+// glibc reads the zone again when /etc/localtime changed, but with TZ set only when TZ's text
+// changed: a new file under the same name (TZ=:/etc/localtime is common) would go unnoticed.
+// For that rare change TZ is set to another zone and back, which makes glibc read the file.
+void followZone() {
+    const char* tz = std::getenv("TZ");
+    if (!tz) {
+        tzset();
+        return;
+    }
+    static std::string lastTz;
+    static FileIdentity lastIdentity;
+    const std::string now = tz;
+    const FileIdentity identity = identityOf(zoneFileOf(now));
+    if (now == lastTz && identity != lastIdentity) {
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        setenv("TZ", now.c_str(), 1);
+    }
+    lastTz = now;
+    lastIdentity = identity;
+    tzset();
+}
 
 }  // namespace
 
@@ -65,7 +118,7 @@ TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
     // rest of an evaluation: once a second is soon enough.
     static std::int64_t zoneCheckedAt = -1;
     if (sec != zoneCheckedAt) {
-        tzset();
+        followZone();
         zoneCheckedAt = sec;
     }
     std::tm lt{};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace vcl {
 
@@ -39,7 +40,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
     if (m_app) return;
-    prepareSession("skalmo", displayChosen);
+    bool platformChosen = false;
+    for (int i = 1; i < argc; ++i) platformChosen |= std::string_view(argv[i]) == "-platform";
+    prepareSession("skalmo", displayChosen, platformChosen);
     m_app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -51,7 +54,10 @@ void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
 
 void TApplication::add(TForm* form) {
     m_forms.push_back(form);
-    if (!m_mainForm) m_mainForm = form;
+    if (!m_mainForm) {
+        m_mainForm = form;
+        m_terminated = false;  // a new main window: the program starts afresh (tests do so)
+    }
 }
 
 void TApplication::idle() {
@@ -77,7 +83,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-    if (m_app && m_mainForm) {
+    if (m_app && m_mainForm && !m_terminated) {
         m_running = true;
         QApplication::exec();
         m_running = false;
@@ -85,7 +91,12 @@ void TApplication::Run() {
     while (!m_forms.empty()) destroyForm(m_forms.back());
 }
 
-void TApplication::Terminate() { QCoreApplication::exit(0); }
+void TApplication::Terminate() {
+    // Once Qt is quitting, every exec() of an event loop returns at once: a modal loop that
+    // went round again would spin a core instead of ending.
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
 
 void TApplication::destroyForm(TForm* form) {
     auto it = std::find(m_forms.begin(), m_forms.end(), form);

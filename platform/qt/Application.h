@@ -30,8 +30,10 @@ public:
     }
     // The message loop, until the main form closes or is destroyed; then frees every form.
     void Run();
-    // Stops the message loop.
+    // Stops the message loop and every modal loop inside it.
     void Terminate();
+    // Terminate was called: no modal loop may start or go on.
+    bool Terminated() const { return m_terminated; }
     // Frees the remaining forms (last created first) and the Qt application.
     void Finalize();
     // Destroys one form (OnDestroy first); the main form's end stops the message loop.
@@ -57,6 +59,7 @@ private:
     TForm* m_mainForm = nullptr;
     bool m_inIdle = false;
     bool m_running = false;
+    bool m_terminated = false;
 };
 
 extern TApplication Application;

@@ -4,6 +4,9 @@
 #include "MenuKeys.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -114,6 +117,7 @@ public:
     ClientArea(TForm& form, QWidget* parent) : QWidget(parent), m_form(form) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    TForm& form() const { return m_form; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -122,8 +126,17 @@ protected:
         const QImage& image = canvas.view();
         canvas.shown();
         const QSize area = size();
-        if (!image.isNull()) p.drawImage(0, 0, image);
-        const QSize painted = image.isNull() ? QSize(0, 0) : (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+        const double scale = m_form.Scale();
+        QSize painted(0, 0);
+        if (!image.isNull() && scale == 1.0) {
+            p.drawImage(0, 0, image);
+            painted = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+        } else if (!image.isNull()) {
+            // The image has the window's device pixels; its logical size is the one asked for.
+            const QSizeF shown = QSizeF(image.size()) / image.devicePixelRatio() * scale;
+            p.drawImage(QRectF(QPointF(0, 0), shown), image);
+            painted = shown.toSize();
+        }
         const QColor background = qtColor(m_form.Color());
         if (painted.width() < area.width()) p.fillRect(painted.width(), 0, area.width() - painted.width(), area.height(), background);
         if (painted.height() < area.height()) p.fillRect(0, painted.height(), area.width(), area.height() - painted.height(), background);
@@ -138,6 +151,7 @@ private:
 
 class FormWindow final : public QMainWindow {
 public:
+    TForm& form() const { return m_form; }
     explicit FormWindow(TForm& form) : m_form(form) {
         m_client = new ClientArea(form, this);
         setCentralWidget(m_client);
@@ -206,6 +220,35 @@ private:
     mutable int m_menuHeight = 0;
 };
 
+// ---- What assistive technology is told ----------------------------------------------------
+
+// The client area's description, asked for when a screen reader reads it.
+class ClientAccessible final : public QAccessibleWidget {
+public:
+    ClientAccessible(ClientArea* area, TForm& form) : QAccessibleWidget(area), m_form(form) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return QString::fromStdString(m_form.accessibleDescription());
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    TForm& m_form;
+};
+
+QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
+    if (auto* window = dynamic_cast<FormWindow*>(object); window && window->form().accessibleDialog())
+        return new QAccessibleWidget(window, QAccessible::Dialog);
+    if (auto* area = dynamic_cast<ClientArea*>(object)) return new ClientAccessible(area, area->form());
+    return nullptr;
+}
+
+void installAccessibleFactory() {
+    static bool installed = false;
+    if (installed) return;
+    QAccessible::installFactory(accessibleFor);
+    installed = true;
+}
+
 // ---- Messages ----------------------------------------------------------------------------
 
 bool PostMessage(HWND hWnd, std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
@@ -227,13 +270,17 @@ TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
     return m_items.back().get();
 }
 
-TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption) : m_owner(owner) {
+TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption)
+    : m_owner(owner), m_bounds{left, top, left + width, top + height} {
     m_button = new QPushButton(QString::fromStdString(caption), owner.clientWidget());
     m_button->setGeometry(left, top, width, height);
     QObject::connect(m_button.data(), &QPushButton::clicked, [this] { Click(); });
+    owner.addButton(this);
+    if (owner.Scale() != 1.0) scaleTo(owner.Scale());
 }
 
 TButton::~TButton() {
+    m_owner.removeButton(this);
     setDefault(false);
     setCancel(false);
     delete m_button.data();
@@ -264,6 +311,13 @@ void TButton::setCancel(bool on) {
     else setButtonKeys(m_cancelKeys, nullptr, {}, {});
 }
 
+void TButton::scaleTo(double scale) {
+    if (!m_button) return;
+    const QRectF r(m_bounds.Left * scale, m_bounds.Top * scale, (m_bounds.Right - m_bounds.Left) * scale,
+                   (m_bounds.Bottom - m_bounds.Top) * scale);
+    m_button->setGeometry(r.toRect());
+}
+
 void TButton::Click() {
     if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
     if (OnClick) OnClick(this);
@@ -273,10 +327,13 @@ void TButton::Click() {
 
 TForm::TForm() : m_window(std::make_unique<FormWindow>(*this)) {
     m_canvas.onChanged = [this](const QRect& r) {
-        if (m_window) m_window->client()->update(r);
+        if (!m_window) return;
+        if (m_scale == 1.0) m_window->client()->update(r);
+        else m_window->client()->update(QRectF(QPointF(r.topLeft()) * m_scale, QSizeF(r.size()) * m_scale).toAlignedRect());
     };
     liveForms().insert(this);
     watchNativeDestroys();
+    installAccessibleFactory();
 }
 
 TForm::~TForm() {
@@ -338,6 +395,47 @@ void TForm::fitClientArea(int w, int h) {
     if (m_window->layout()) m_window->layout()->activate();
 }
 
+TRect TForm::WorkArea() const {
+    const QScreen* screen = m_window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect a = screen->availableGeometry();
+    return {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+}
+
+TSize TForm::frameSize() const {
+    const QRect frame = m_window->frameGeometry();
+    return {frame.width() - m_window->width(), frame.height() - m_window->height()};
+}
+
+void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight) {
+    m_screenFit = ScreenFit{&other, {left, top}, {clientWidth, clientHeight}, {}};
+    applyScreenFit();
+}
+
+void TForm::applyScreenFit() {
+    ScreenFit& fit = *m_screenFit;
+    const QScreen* screen = fit.other->qtWindow()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect a = screen->availableGeometry();
+    const QPoint origin = screen->geometry().topLeft();
+    fit.frame = frameSize();
+    const int menu = m_window->menuHeight(fit.client.width);
+    const TPlacement place = fittingPlacement({origin.x() + fit.topLeft.X, origin.y() + fit.topLeft.Y}, fit.client,
+                                              {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()}, menu,
+                                              fit.frame);
+    double scale = 1.0;
+    if (place.client != fit.client && fit.client.width > 0 && fit.client.height > 0)
+        scale = std::min(double(place.client.width) / fit.client.width, double(place.client.height) / fit.client.height);
+    const bool rescaled = scale != m_scale;
+    m_scale = scale;
+    for (TButton* b : m_buttons) b->scaleTo(scale);
+    fitClientArea(place.client.width, place.client.height);
+    m_window->move(place.frameTopLeft.X, place.frameTopLeft.Y);
+    if (rescaled) Invalidate();
+}
+
 void TForm::setClientWidth(int v) { fitClientArea(v, ClientHeight()); }
 void TForm::setClientHeight(int v) { fitClientArea(ClientWidth(), v); }
 
@@ -384,6 +482,36 @@ void TForm::setAccessibleDescription(const std::string& description) {
     if (client->accessibleDescription() != text) client->setAccessibleDescription(text);
 }
 
+void TForm::setAccessibleDescriptionSource(std::function<std::string()> source) { m_descriptionSource = std::move(source); }
+
+std::string TForm::accessibleDescription() const {
+    return m_descriptionSource ? m_descriptionSource() : m_window->client()->accessibleDescription().toStdString();
+}
+
+void TForm::announceAccessibleDescription() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(m_window->client(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TForm::setPopupMenu(TMainMenu* menu) {
+    QWidget* client = m_window->client();
+    for (QAction* a : client->actions()) client->removeAction(a);
+    client->setContextMenuPolicy(menu ? Qt::ActionsContextMenu : Qt::DefaultContextMenu);
+    if (!menu) return;
+    for (const auto& item : menu->Items()) {
+        TMenuItem* it = item.get();
+        it->action = new QAction(QString::fromStdString(it->Caption), client);
+        if (!it->ShortCut.empty()) it->action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
+        QObject::connect(it->action, &QAction::triggered, [it] { it->Click(); });
+        client->addAction(it->action);
+    }
+}
+
+void SetClipboardText(const std::string& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+}
+
 bool TForm::Visible() const { return m_window->isVisible(); }
 
 void TForm::setVisible(bool v) {
@@ -392,8 +520,10 @@ void TForm::setVisible(bool v) {
 }
 
 ImageCanvas& TForm::Canvas() {
-    const QSize size(ClientWidth(), ClientHeight());
-    const qreal dpr = m_window->client()->devicePixelRatioF();
+    // Shown smaller, the canvas keeps the size asked for and gets the window's pixels.
+    const QSize size = m_scale == 1.0 ? QSize(ClientWidth(), ClientHeight())
+                                      : QSize(m_screenFit->client.width, m_screenFit->client.height);
+    const qreal dpr = m_window->client()->devicePixelRatioF() * m_scale;
     const QImage& image = m_canvas.view();
     const bool sameSize = m_canvas.logicalSize() == size;
     const bool newRatio = !image.isNull() && image.devicePixelRatio() != dpr;
@@ -417,7 +547,11 @@ TModalResult TForm::ShowModal() {
     Show();
     QEventLoop loop;
     m_modalLoop = &loop;
-    while (m_modalResult == mrNone && !m_destroyed) loop.exec();
+    ++m_modalRounds;
+    while (m_modalResult == mrNone && !m_destroyed && !Application.Terminated()) {
+        loop.exec();
+        ++m_modalRounds;
+    }
     m_modalLoop = nullptr;
     if (!m_destroyed) {
         Hide();
@@ -436,6 +570,8 @@ void TForm::dispatch(TMessage& m) {
 }
 
 void TForm::paintRequested() {
+    // Most window systems tell the frame only once the window is on screen.
+    if (m_screenFit && m_window->isVisible() && frameSize() != m_screenFit->frame) applyScreenFit();
     Canvas();  // a changed device pixel ratio means a new image first
     if (OnPaint) OnPaint(this);
     m_window->client()->update();

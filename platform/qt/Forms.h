@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ImageCanvas.h"
+#include "platform/core/ScreenFit.h"
 #include "platform/core/Types.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,9 +88,12 @@ public:
     TModalResult ModalResult = mrNone;
     TNotifyEvent OnClick;
     QPushButton* qtButton() const { return m_button; }
+    // Internal: the form shows its client area at this scale.
+    void scaleTo(double scale);
 
 private:
     TForm& m_owner;
+    TRect m_bounds;  // as designed, at scale 1
     QPointer<QPushButton> m_button;
     std::vector<QPointer<QObject>> m_defaultKeys, m_cancelKeys;  // shortcuts, owned by the window
 };
@@ -119,6 +124,17 @@ public:
     void setHeight(int v);
     void setClientWidth(int v);
     void setClientHeight(int v);
+    // The work area (the screen less panels and docks) of the screen the window is on.
+    TRect WorkArea() const;
+
+    // Keeps the whole window, frame included, on the work area of `other`'s screen: its frame's
+    // top left at (left, top) of that screen when it fits there, else moved onto it, and only
+    // where it fits nowhere shown smaller in the client area's proportion, its canvas and
+    // buttons scaled alike (the canvas keeps the client size asked for). Applied again when the
+    // window system first tells the frame's size.
+    void fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight);
+    // The scale the client area is shown at (1 unless fitOnScreenOf had to shrink it).
+    double Scale() const { return m_scale; }
 
     void setCaption(const std::string& caption);
     void setColor(TColor c);
@@ -130,6 +146,17 @@ public:
     // description is announced.
     void setAccessibleName(const std::string& name);
     void setAccessibleDescription(const std::string& description);
+    // A description that changes more often than it should be announced: `source` gives it
+    // whenever assistive technology asks; announceAccessibleDescription tells that it changed.
+    void setAccessibleDescriptionSource(std::function<std::string()> source);
+    void announceAccessibleDescription();
+    std::string accessibleDescription() const;
+    // Assistive technology sees the window as a dialog.
+    void setAccessibleDialog(bool dialog) { m_accessibleDialog = dialog; }
+    bool accessibleDialog() const { return m_accessibleDialog; }
+    // A menu that opens on the client area (right click, the menu key, Shift+F10); its items'
+    // ShortCut keys work anywhere in the window.
+    void setPopupMenu(TMainMenu* menu);
     bool Visible() const;
     void setVisible(bool v);
     void Show() { setVisible(true); }
@@ -145,6 +172,8 @@ public:
     // Shows the window modally; returns its ModalResult when a handler has set one.
     TModalResult ShowModal();
     TModalResult ModalResult() const { return m_modalResult; }
+    // How often a modal loop of this form was entered: a loop that keeps returning shows here.
+    long modalRounds() const { return m_modalRounds; }
     void setModalResult(TModalResult r);
 
     void setMessageHandler(std::uint32_t msg, TMessageHandler handler) { m_handlers[msg] = std::move(handler); }
@@ -172,8 +201,25 @@ public:
     // The window system destroyed the window behind Qt's back.
     void nativeWindowDestroyed();
 
+    void addButton(TButton* b) { m_buttons.push_back(b); }
+    void removeButton(TButton* b) { std::erase(m_buttons, b); }
+
 private:
     void fitClientArea(int w, int h);
+    void applyScreenFit();
+    TSize frameSize() const;
+
+    struct ScreenFit {
+        const TForm* other = nullptr;
+        TPoint topLeft;
+        TSize client;
+        TSize frame;  // the frame it was fitted with
+    };
+    std::optional<ScreenFit> m_screenFit;
+    double m_scale = 1.0;
+    bool m_accessibleDialog = false;
+    std::function<std::string()> m_descriptionSource;
+    std::vector<TButton*> m_buttons;
 
     std::unique_ptr<FormWindow> m_window;
     ImageCanvas m_canvas;
@@ -184,8 +230,12 @@ private:
     TFormBorderStyle m_border = TFormBorderStyle::bsSizeable;
     TModalResult m_modalResult = mrNone;
     QEventLoop* m_modalLoop = nullptr;
+    long m_modalRounds = 0;
     std::map<std::uint32_t, TMessageHandler> m_handlers;
 };
+
+// Puts the text on the system clipboard.
+void SetClipboardText(const std::string& text);
 
 class TScreen final : public TObject {
 public:

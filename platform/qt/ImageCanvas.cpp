@@ -79,6 +79,11 @@ void ImageCanvas::newImage(QSize logical, qreal devicePixelRatio, QColor fill) {
     m_changed = QRegion();
     m_unchanged.clear();
     m_logical = logical;
+    if (devicePixelRatio != m_image.devicePixelRatio()) {
+        // Texts rendered for the old ratio are of no more use.
+        m_largeTexts.clear();
+        m_largeBytes = 0;
+    }
     if (logical.isEmpty()) {
         m_image = QImage();
         return;
@@ -298,7 +303,8 @@ void ImageCanvas::doTextOut(int X, int Y, std::string_view text) {
     if (font.pixelSize() * dpr > kLargeText) {
         // Qt keeps no glyph cache for large text and would rasterise every outline on every
         // redraw: keep the rendered text instead, and blend it over the cell like the glyphs.
-        const std::string glyphKey = m_fontKeyText + colorText(Font.Color) + '\x1f' + std::string(text);
+        // Rendered for one pixel ratio: at another it would be stretched.
+        const std::string glyphKey = std::to_string(dpr) + ' ' + m_fontKeyText + colorText(Font.Color) + '\x1f' + std::string(text);
         auto it = m_largeTexts.find(glyphKey);
         if (it == m_largeTexts.end()) {
             const QSize logical(cell.width() + left + right, cell.height() + 2);

@@ -111,7 +111,8 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
         if (!package.empty())
             return "Qt's platform plugin \"" + platform + "\" is missing; install the Debian package " +
                    std::string(package);
-        return "Qt has no platform plugin \"" + platform + "\" (QT_QPA_PLATFORM)";
+        const std::string origin = m_platformOrigin.empty() ? std::string() : " (given by " + m_platformOrigin + ")";
+        return "Qt has no platform plugin \"" + platform + "\"" + origin;
     }
     // Qt tries X11 after Wayland even when DISPLAY is not set: that attempt names no display
     // and is not worth mentioning next to the Wayland one.
@@ -125,9 +126,11 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
     return fatalText.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
-void prepareSession(const char* programName, bool displayChosen) {
+void prepareSession(const char* programName, bool displayChosen, bool platformChosen) {
     g_program = programName;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platformChosen) g_diagnosis.setPlatformOrigin("-platform");
+    else if (!unset(platform)) g_diagnosis.setPlatformOrigin("QT_QPA_PLATFORM");
     const bool wayland = !unset(std::getenv("WAYLAND_DISPLAY"));
     if (!displayChosen && unset(platform) && unset(std::getenv("DISPLAY")) && !wayland) {
         std::fprintf(stderr, "%s: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n", programName);

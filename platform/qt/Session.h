@@ -16,7 +16,8 @@ namespace vcl {
 // DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, none chosen on the command line) it prints
 // one line and exits with status 1. Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and
 // installs the message handler.
-void prepareSession(const char* programName, bool displayChosen = false);
+// `platformChosen`: -platform was on the command line (it wins over QT_QPA_PLATFORM).
+void prepareSession(const char* programName, bool displayChosen = false, bool platformChosen = false);
 
 // The Debian package (Debian 12) holding Qt's platform plugin of that name; empty when none does.
 std::string_view debianPackageForPlatform(std::string_view platform);
@@ -31,10 +32,13 @@ public:
 
     // The line (without program name and newline) for Qt's final fatal message.
     std::string lineFor(const QString& fatalText) const;
+    // Where the platform's name came from ("-platform", "QT_QPA_PLATFORM"), for the line.
+    void setPlatformOrigin(std::string origin) { m_platformOrigin = std::move(origin); }
 
 private:
     std::vector<std::string> m_missingPlugins;  // platforms whose plugin was not found
     std::vector<std::string> m_displays;         // "display :1", "Wayland display wayland-0"
+    std::string m_platformOrigin;
 };
 
 }  // namespace vcl

@@ -84,27 +84,40 @@ TEST_F(Accessibility, TheDialIsNamedSkalmoAndTellsTheBeaconOnEachBand) {
     }
 }
 
-TEST_F(Accessibility, ANewSecondInTheSameSlotChangesAndAnnouncesNothing) {
+TEST_F(Accessibility, ANewSecondInTheSameSlotAnnouncesNothingButReadsCurrent) {
     auswerten(at(12, 0, 10));
     const std::string vorher = beschreibung();
     ASSERT_EQ(meldungen(), 1);
-    for (int s = 11; s <= 19; ++s) auswerten(at(12, 0, s));
-    EXPECT_EQ(beschreibung(), vorher);
+    const std::string baken = vorher.substr(0, vorher.find(';'));
+    for (int s = 11; s <= 19; ++s) {
+        auswerten(at(12, 0, s));
+        // Read when asked, the time is the one the dial shows.
+        EXPECT_EQ(beschreibung(), baken + "; 12:00:" + std::to_string(s));
+    }
     EXPECT_EQ(meldungen(), 0);
     auswerten(at(12, 0, 20));
-    EXPECT_NE(beschreibung(), vorher);
+    EXPECT_EQ(beschreibung().find(baken), std::string::npos);
     EXPECT_EQ(meldungen(), 1);
 }
 
-TEST_F(Accessibility, TheHelpWindowsTextIsReadable) {
+TEST_F(Accessibility, TheHelpWindowIsADialogWhoseTextIsReadableAndCurrent) {
+    QAccessibleInterface* fenster = QAccessible::queryAccessibleInterface(FormSync->qtWindow());
+    ASSERT_NE(fenster, nullptr);
+    EXPECT_EQ(fenster->role(), QAccessible::Dialog);
     QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(FormSync->clientWidget());
     ASSERT_NE(zugang, nullptr);
     EXPECT_EQ(zugang->text(QAccessible::Name).toStdString(), "Synchronisieren der Computeruhr");
-    const QStringList zeilen = zugang->text(QAccessible::Description).split(QLatin1Char('\n'));
-    ASSERT_EQ(zeilen.size(), 25);
-    EXPECT_EQ(zeilen.front().toStdString(), "Das Skalmo-Programm läuft nur dann korrekt, wenn die Systemzeit des");
-    EXPECT_EQ(zeilen[12].toStdString(), "*  Das Kästchen \"Automatisch mit einem Internetzeitserver synchronisieren\"");
-    EXPECT_EQ(zeilen.back().toStdString(), "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42");
+    const auto zeilen = [zugang] { return zugang->text(QAccessible::Description).split(QLatin1Char('\n')); };
+    ASSERT_EQ(zeilen().size(), 27);
+    EXPECT_EQ(zeilen().front().toStdString(), "Das Skalmo-Programm läuft nur dann korrekt, wenn die Systemzeit des");
+    EXPECT_EQ(zeilen()[12].toStdString(), "*  Das Kästchen \"Automatisch mit einem Internetzeitserver synchronisieren\"");
+    EXPECT_EQ(zeilen()[24].toStdString(), "   PTB>Struktur>Abteilung Q>Fachbereich Q.4>Arbeitsgruppe Q.42");
+    EXPECT_EQ(zeilen()[25].toStdString(), "Systemuhr: Zustand unbekannt");
+    EXPECT_EQ(zeilen()[26].toStdString(), "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)");
+    // The clock's state as the window shows it.
+    FormSync->zeigeUhrzustand({vcl::TClockSync::Synchronised, 3'000});
+    EXPECT_EQ(zeilen()[25].toStdString(), "Systemuhr: synchronisiert, geschätzter Fehler ± 3 ms");
+    FormSync->zeigeUhrzustand({});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -147,6 +149,39 @@ TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");
     EXPECT_EQ(aktionen[2]->text().toStdString(), "einstellungen");
+    closeWindows();
+}
+
+// The help text can be pasted elsewhere: Ctrl+C, or "Kopieren" from the window's context menu
+// (right click, the menu key), copies all of it and leaves the window open.
+TEST(Keyboard, CtrlCInTheHelpWindowCopiesItsWholeText) {
+    startWindows(at(12, 0, 5));
+    QGuiApplication::clipboard()->clear();
+    std::string kopiert;
+    vcl::TModalResult danach = -1;
+    const vcl::TNotifyEvent malen = FormSync->OnPaint;
+    bool gesehen = false;
+    FormSync->OnPaint = [&](vcl::TObject* s) {
+        malen(s);
+        if (std::exchange(gesehen, true)) return;
+        QTimer::singleShot(0, [&] {
+            druecke(FormSync->qtWindow(), {{Qt::Key_C, Qt::ControlModifier}});
+            kopiert = QGuiApplication::clipboard()->text().toStdString();
+            danach = FormSync->ModalResult();
+            FormSync->setModalResult(vcl::mrCancel);
+        });
+    };
+    const testsupport::ModalWatchdog wachhund(10'000, "the modal loop was still running");
+    FormSync->ShowModal();
+    FormSync->OnPaint = malen;
+    EXPECT_EQ(danach, vcl::mrNone) << "copying closed the window";
+    for (const char* teil : {"Synchronisieren der Computeruhr\n", "*  Im Startmenü \"Systemsteuerung\" anklicken\n",
+                             "Systemuhr: Zustand unbekannt\n", "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)"})
+        EXPECT_NE(kopiert.find(teil), std::string::npos) << teil;
+    const auto aktionen = FormSync->clientWidget()->actions();
+    ASSERT_EQ(aktionen.size(), 1);
+    EXPECT_EQ(aktionen[0]->text().toStdString(), "Kopieren");
+    EXPECT_EQ(FormSync->clientWidget()->contextMenuPolicy(), Qt::ActionsContextMenu);
     closeWindows();
 }
 

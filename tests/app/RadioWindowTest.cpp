@@ -104,8 +104,10 @@ TEST_F(RadioWindow, AClickOnACallSignTunesToTheBandItIsOnOrComesToNext) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
         QTest::mouseClick(FormSkalmo->clientWidget(), Qt::LeftButton, {}, f.wo);
-        ASSERT_TRUE(pumpeBis([&] { return frageRigctld(rigctld.port(), "f") == f.frequenz; }));
-        EXPECT_EQ(frageRigctld(rigctld.port(), "m"), "CW");
+        // The frequency first, then the mode: both, once the link has carried the tune out.
+        ASSERT_TRUE(pumpeBis([&] {
+            return frageRigctld(rigctld.port(), "f") == f.frequenz && frageRigctld(rigctld.port(), "m") == "CW";
+        }));
     }
 }
 

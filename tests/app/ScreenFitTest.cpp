@@ -3,6 +3,8 @@
 #include "app/ScreenFit.h"
 #include "support/QtTestMain.h"
 
+#include <QPushButton>
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -55,6 +57,67 @@ TEST(ScreenFit, OnA640x480ScreenTheWholeWindowFitsAndKeepsTheProportion) {
     const int breite = FormSkalmo->ClientWidth();
     EXPECT_EQ(breite + fenster->frameGeometry().width() - fenster->width(), 640);
     EXPECT_EQ(FormSkalmo->ClientHeight(), breite * 550 / 800);
+    closeWindows();
+}
+
+TEST(ScreenFit, AWindowIsMovedOntoTheWorkAreaAndShrunkOnlyWhereItFitsNowhere) {
+    struct Fall {
+        const char* name;
+        vcl::TRect area;
+        vcl::TSize frame;
+        vcl::TPlacement place;
+    };
+    // The help window: 610 × 550 at (100, 100), no menu.
+    const Fall faelle[] = {
+        // name                                   work area (l, t, r, b)     frame      top left     client
+        {"1920 × 1080 less a panel: as designed", {0, 0, 1920, 1040},       {2, 25},   {{100, 100}, {610, 550}}},
+        {"800 × 600: moved up, full size",        {0, 0, 800, 600},         {2, 25},   {{100, 25},  {610, 550}}},
+        {"800 × 600 without a frame yet",         {0, 0, 800, 600},         {0, 0},    {{100, 50},  {610, 550}}},
+        {"960 × 540 less a top panel: smaller",   {0, 27, 960, 540},        {2, 25},   {{100, 27},  {541, 488}}},
+        {"640 × 480: smaller, width follows",     {0, 0, 640, 480},         {2, 25},   {{100, 0},   {504, 455}}},
+        {"a screen right of the first",           {1920, 0, 2720, 600},     {2, 25},   {{2020, 25}, {610, 550}}},
+        {"narrow: moved left as well",            {0, 0, 650, 1000},        {10, 30},  {{30, 100},  {610, 550}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const vcl::TPoint gewuenscht{f.area.Left + 100, 100};
+        const vcl::TPlacement p = vcl::fittingPlacement(gewuenscht, {610, 550}, f.area, 0, f.frame);
+        EXPECT_EQ(p.frameTopLeft, f.place.frameTopLeft) << p.frameTopLeft.X << "," << p.frameTopLeft.Y;
+        EXPECT_EQ(p.client, f.place.client) << p.client.width << "x" << p.client.height;
+        // Whole, frame included, on the work area.
+        EXPECT_GE(p.frameTopLeft.X, f.area.Left);
+        EXPECT_GE(p.frameTopLeft.Y, f.area.Top);
+        EXPECT_LE(p.frameTopLeft.X + p.client.width + f.frame.width, f.area.Right);
+        EXPECT_LE(p.frameTopLeft.Y + p.client.height + f.frame.height, f.area.Bottom);
+    }
+}
+
+// The help window goes whole onto the screen the clock window is on, shown smaller where it
+// must be, with the same text: its canvas keeps the design's size and gets the window's pixels.
+TEST(ScreenFit, TheHelpWindowFitsTheScreenOfTheClockWindow) {
+    startWindows(at(12, 0, 5));
+    using SyncWindow::FormSync;
+    const QScreen* screen = FormSkalmo->qtWindow()->screen();
+    ASSERT_NE(screen, nullptr);
+    for (int mal = 0; mal < 2; ++mal) {  // and alike when opened again
+        SCOPED_TRACE(mal);
+        FormSync->einpassen(*FormSkalmo);
+        FormSync->Show();
+        processEvents();
+        const QRect frame = FormSync->qtWindow()->frameGeometry();
+        EXPECT_TRUE(screen->availableGeometry().contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_LT(FormSync->Scale(), 1.0);
+        EXPECT_NEAR(double(FormSync->ClientWidth()) / FormSync->ClientHeight(), 610.0 / 550.0, 0.01);
+        // The canvas: the design's logical size, the window's device pixels.
+        EXPECT_EQ(FormSync->Canvas().logicalSize(), QSize(610, 550));
+        EXPECT_NEAR(FormSync->Canvas().image().width(), FormSync->ClientWidth() * screen->devicePixelRatio(), 1.0);
+        // OK stays inside the window, scaled with it.
+        const QRect ok = FormSync->OK->qtButton()->geometry();
+        EXPECT_TRUE(FormSync->clientWidget()->rect().contains(ok));
+        EXPECT_NEAR(ok.top(), 512 * FormSync->Scale(), 1.0);
+        FormSync->Hide();
+    }
     closeWindows();
 }
 

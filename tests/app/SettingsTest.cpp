@@ -174,7 +174,7 @@ TEST(SettingsWindow, KeyboardOnlyBadValueInlineThenKept) {
     EXPECT_EQ(SkalmoWindow::FormSkalmo->einstellungen().locator, "JO62qm");
     EXPECT_EQ(skalmo::leseEinstellungen(*vcl::OpenSettingsFile(datei)).locator, "JO62qm");
     // Bearings now reach the screen reader.
-    EXPECT_NE(SkalmoWindow::FormSkalmo->clientWidget()->accessibleDescription().toStdString().find("15 m: ZL6B New Zealand (53°, 18167 km)"),
+    EXPECT_NE(SkalmoWindow::FormSkalmo->accessibleDescription().find("15 m: ZL6B New Zealand (53°, 18167 km)"),
               std::string::npos);
 
     // Escape leaves the window and keeps nothing.

@@ -29,6 +29,8 @@ check 2       "skalmo: unknown option '-reverse'"             -reverse
 check 2       "skalmo: unknown option '-geometry'"            -geometry 100x100+5+5
 check 2       "skalmo: unexpected argument 'now'"             now
 check 2       "skalmo: option '-display' needs a value"       -display
+check 2       "skalmo: option '-platform' needs a value"      -platform --help
+check 2       "skalmo: option '--platform' needs a value"     --platform -display :0
 check 1       "skalmo: no display found"
 # The place, the radio and the beacon to follow: a bad value is one line and status 2, before
 # any display is looked for.

@@ -44,7 +44,7 @@ const Row kFaelle[] = {
       "Qt's platform plugin \"wayland\" is missing; install the Debian package qt6-wayland" },
     { "unknown platform",
       { "Could not find the Qt platform plugin \"foo\" in \"\"" },
-      "Qt has no platform plugin \"foo\" (QT_QPA_PLATFORM)" },
+      "Qt has no platform plugin \"foo\"" },
     { "nothing recognised: Qt's first line",
       { "some other warning" },
       "This application failed to start because no Qt platform plugin could be initialized. "

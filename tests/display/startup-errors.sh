@@ -8,13 +8,18 @@ empty="$(mktemp -d)"
 trap 'rm -rf "$empty"' EXIT
 error=0
 
-# NAME EXPECTED-LINE ENV...: runs the program with only these display variables.
+# NAME EXPECTED-LINE ENV... [-- ARGUMENTS...]: runs the program with only these display
+# variables and these arguments.
 fall() {
     name="$1"
     expected="$2"
     shift 2
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$empty" "$@" \
-        timeout 10 "$skalmo" >"$empty/out" 2>"$empty/err" </dev/null
+    vars=""
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do vars="$vars $1"; shift; done
+    [ $# -gt 0 ] && shift
+    # shellcheck disable=SC2086 # the variables are single words
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$empty" $vars \
+        timeout 10 "$skalmo" "$@" >"$empty/out" 2>"$empty/err" </dev/null
     status=$?
     if [ "$status" -ne 1 ] || [ "$(cat "$empty/err")" != "$expected" ] || [ -s "$empty/out" ]; then
         echo "FAIL $name: exit $status, stderr:"
@@ -36,6 +41,8 @@ fall "wayland compositor missing" "skalmo: cannot open Wayland display skalmo-no
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=skalmo-none
 fall "wayland only, no compositor" "skalmo: cannot open Wayland display skalmo-none" \
     WAYLAND_DISPLAY=skalmo-none
-fall "unknown platform" "skalmo: Qt has no platform plugin \"nonesuch\" (QT_QPA_PLATFORM)" \
+fall "unknown platform" "skalmo: Qt has no platform plugin \"nonesuch\" (given by QT_QPA_PLATFORM)" \
     QT_QPA_PLATFORM=nonesuch
+fall "unknown platform on the command line" "skalmo: Qt has no platform plugin \"nonesuch\" (given by -platform)" \
+    -- -platform nonesuch
 exit $error

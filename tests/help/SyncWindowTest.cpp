@@ -107,6 +107,26 @@ vcl::TModalResult zeigeModal(const std::function<void()>& handeln, std::vector<v
     return ergebnis;
 }
 
+// Runs a step once the loop has gone idle and the clock window has evaluated the clock, as a
+// user would see it, however fast or slow the machine is.
+class NachLeerlauf {
+public:
+    NachLeerlauf() : m_uhr(vcl::Application.OnIdle) {
+        vcl::Application.OnIdle = [this](vcl::TObject* s, bool& done) {
+            if (m_uhr) m_uhr(s, done);
+            if (m_schritt) QTimer::singleShot(0, std::exchange(m_schritt, nullptr));
+        };
+    }
+    ~NachLeerlauf() { vcl::Application.OnIdle = m_uhr; }
+    NachLeerlauf(const NachLeerlauf&) = delete;
+    NachLeerlauf& operator=(const NachLeerlauf&) = delete;
+    void dann(std::function<void()> schritt) { m_schritt = std::move(schritt); }
+
+private:
+    vcl::TIdleEvent m_uhr;
+    std::function<void()> m_schritt;
+};
+
 // ---- What the window paints -------------------------------------------------------------
 
 struct TextZeile {
@@ -305,14 +325,14 @@ TEST(HelpWindowModal, ClockWindowGoesOnBehindIt) {
     ASSERT_EQ(KonstVar::Slot, 1);
 
     // Each step sets the clock, lets the loop go idle, then notes what the clock window read.
+    NachLeerlauf leerlauf;
     std::vector<std::pair<int, int>> gesehen;  // second, slot
     std::size_t naechster = 0;
     std::function<void()> schritt = [&] {
         if (naechster > 0) gesehen.emplace_back(KonstVar::Sekunde, KonstVar::Slot);
         if (naechster == schritte.size()) return klicke(QPoint(600, 545));
         uhr = schritte[naechster++].zeit;
-        // A timer due a little later lets the loop go idle first, whatever its dispatcher.
-        QTimer::singleShot(10, schritt);
+        leerlauf.dann(schritt);
     };
     vcl::TModalResult ergebnis = vcl::mrNone;
     const auto uhrSpur = spur(FormSkalmo->Canvas(), [&] { ergebnis = zeigeModal(schritt); });
@@ -438,13 +458,13 @@ TEST(ClockStateModal, StatusLineIsRedrawnEachSecondWhileTheWindowIsOpen) {
     uhrzustand = {vcl::TClockSync::Synchronised, 400};
     naechsteSekunde();
 
+    NachLeerlauf leerlauf;
     std::size_t naechster = 0;
     std::function<void()> schritt = [&] {
         if (naechster == sekunden.size()) return klicke(QPoint(600, 545));
         uhrzustand = sekunden[naechster++].zustand;
         uhr += kEineSekunde;
-        // A timer due a little later lets the loop go idle first, whatever its dispatcher.
-        QTimer::singleShot(10, schritt);
+        leerlauf.dann(schritt);
     };
     std::vector<vcl::TraceOp> gemalt;
     const auto ops = spur(FormSync->Canvas(), [&] { EXPECT_EQ(zeigeModal(schritt, &gemalt), vcl::mrOk); });

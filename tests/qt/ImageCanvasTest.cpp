@@ -202,3 +202,27 @@ TEST(ImageCanvas, ReportsOnlyThePixelsADrawingChanged) {
             }
     }
 }
+
+// A canvas that moved to a screen of another scale draws its large text as a fresh canvas of
+// that scale does: nothing rendered for the old scale is stretched into the new image.
+TEST(ImageCanvas, LargeTextAfterAChangeOfScaleIsDrawnAsOnAFreshCanvas) {
+    struct Paar { qreal vorher, nachher; };
+    const Paar paare[] = {{1, 2}, {2, 1}, {1, 1.5}, {1.25, 1}, {2, 3}};
+    for (const Paar& p : paare) {
+        SCOPED_TRACE(testing::Message() << p.vorher << " -> " << p.nachher);
+        auto malen = [](ImageCanvas& c) {
+            c.Font.setHeight(92);  // above the size Qt rasterises directly at any of these scales
+            c.Font.Color = clWhite;
+            c.Brush.Color = clBlack;
+            c.TextOut(5, 2, " Skalmo ");
+        };
+        ImageCanvas bewegt, frisch;
+        bewegt.newImage(QSize(500, 100), p.vorher, Qt::black);
+        malen(bewegt);
+        bewegt.newImage(QSize(500, 100), p.nachher, Qt::black);
+        malen(bewegt);
+        frisch.newImage(QSize(500, 100), p.nachher, Qt::black);
+        malen(frisch);
+        EXPECT_EQ(bewegt.image(), frisch.image());
+    }
+}

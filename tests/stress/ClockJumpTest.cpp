@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace pruefung;
 using std::chrono::seconds;
@@ -206,6 +209,36 @@ TEST_F(SystemClock, AChangeOfTimeZoneShowsAtTheNextEvaluation) {
         EXPECT_EQ(K::Minute, f.minute);
     }
     vcl::SetClockSource([] { return testsupport::fakeClock; });
+}
+
+// TZ=:/etc/localtime names a file; another file in its place (a bind mount, a package update
+// that renames over it) must show as a change of /etc/localtime does.
+TEST_F(SystemClock, AChangedZoneFileThatTzNamesShowsAtTheNextEvaluation) {
+    const std::filesystem::path zonen("/usr/share/zoneinfo");
+    if (!zoneVorhanden("Europe/Berlin") || !zoneVorhanden("Asia/Tokyo")) GTEST_SKIP() << "no zone files";
+    const std::filesystem::path datei = std::filesystem::temp_directory_path() / ("skalmo-zone-" + std::to_string(::getpid()));
+    const auto legen = [&](const char* zone) {
+        const std::filesystem::path neu = datei.string() + ".neu";
+        std::filesystem::copy_file(zonen / zone, neu, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(neu, datei);  // a new file under the old name
+    };
+    legen("Europe/Berlin");
+    const std::string tz = ":" + datei.string();
+    static std::int64_t moment = unixZeit(lokal(2026, 12, 16, 12, 0, 0));
+    vcl::SetClockSource([] { return vcl::LocalFromUnix(moment, 0); });
+    const Zeitzone zone(tz.c_str());
+    struct Fall { const char* zone; int stunde; };
+    const Fall faelle[] = {{"Europe/Berlin", 13}, {"Asia/Tokyo", 21}, {"Europe/Berlin", 13}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zone);
+        legen(f.zone);
+        ++moment;
+        bool done = true;
+        FormSkalmo->FormIdle(nullptr, done);
+        EXPECT_EQ(K::Stunde, f.stunde);
+    }
+    vcl::SetClockSource([] { return testsupport::fakeClock; });
+    std::filesystem::remove(datei);
 }
 
 TEST(LocalTime, TheLastInstantOfADayIsNeverHourTwentyFour) {
