@@ -12,7 +12,7 @@ pakete=(
     dpkg-dev  # dpkg-shlibdeps, for the dependencies of the .deb that cpack builds
     valgrind xvfb xauth
     qt6-wayland  # the clock runs natively on Wayland
-    weston x11-apps xdotool  # the display tests and the side-by-side benchmark: a headless
+    weston x11-apps xdotool openbox x11-utils  # the display tests and the side-by-side benchmark: a headless
                              # compositor, xclock for scale, clicks on the menu under Xvfb
     lintian  # checks the .deb the packaging test builds
     libhamlib-dev libhamlib-utils  # the radio link; rigctld's dummy radio for its tests

@@ -194,6 +194,9 @@ protected:
         }
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::Show)
             menuChanged();
+        // The window manager tells the frame when it has put one around the window, often
+        // after the first paint.
+        if (e->type() == QEvent::Move || e->type() == QEvent::Show) m_form.frameMayHaveChanged();
         if (e->type() == QEvent::Show && windowHandle() && !m_filterInstalled) {
             windowHandle()->installEventFilter(this);
             m_filterInstalled = true;
@@ -421,18 +424,36 @@ void TForm::applyScreenFit() {
     const QRect a = screen->availableGeometry();
     const QPoint origin = screen->geometry().topLeft();
     fit.frame = frameSize();
+    // Not shown yet, the window has no frame: the other window's is the best guess, as some
+    // window managers move a window that is on screen no more.
+    TSize frame = fit.frame;
+    if (frame == TSize{} && !m_window->isVisible()) frame = fit.other->frameSize();
     const int menu = m_window->menuHeight(fit.client.width);
     const TPlacement place = fittingPlacement({origin.x() + fit.topLeft.X, origin.y() + fit.topLeft.Y}, fit.client,
                                               {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()}, menu,
-                                              fit.frame);
+                                              frame);
     double scale = 1.0;
     if (place.client != fit.client && fit.client.width > 0 && fit.client.height > 0)
         scale = std::min(double(place.client.width) / fit.client.width, double(place.client.height) / fit.client.height);
     const bool rescaled = scale != m_scale;
+    // On screen already, a window that lies whole on the work area at its size stays where it
+    // is: some window managers take a move then as the client's position, not the frame's.
+    const QRect now = m_window->frameGeometry();
+    if (m_window->isVisible() && !rescaled && place.client == TSize{ClientWidth(), ClientHeight()} && a.contains(now))
+        return;
     m_scale = scale;
     for (TButton* b : m_buttons) b->scaleTo(scale);
     fitClientArea(place.client.width, place.client.height);
-    m_window->move(place.frameTopLeft.X, place.frameTopLeft.Y);
+    // Window managers differ in where a requested position puts the frame: openbox puts the
+    // frame's corner there whatever the gravity, others the client area's corner (the frame
+    // then reaches its borders further up and left). The corner goes where both keep the whole
+    // window on the work area when there is room for it; where there is none, the second way
+    // wins, as most desktops place windows so.
+    const QMainWindow* framed = m_window->isVisible() || !fit.other->Visible() ? m_window.get() : fit.other->m_window.get();
+    const QPoint margins = framed->geometry().topLeft() - framed->frameGeometry().topLeft();
+    const int x = std::max(place.frameTopLeft.X, a.left() + margins.x());
+    const int y = std::max(place.frameTopLeft.Y, a.top() + margins.y());
+    m_window->setGeometry(QRect(QPoint(x, y), m_window->size()));
     if (rescaled) Invalidate();
 }
 
@@ -569,9 +590,14 @@ void TForm::dispatch(TMessage& m) {
     if (auto it = m_handlers.find(m.Msg); it != m_handlers.end() && it->second) it->second(m);
 }
 
-void TForm::paintRequested() {
+void TForm::frameMayHaveChanged() {
+    if (!m_screenFit || !m_window->isVisible()) return;
     // Most window systems tell the frame only once the window is on screen.
-    if (m_screenFit && m_window->isVisible() && frameSize() != m_screenFit->frame) applyScreenFit();
+    if (frameSize() != m_screenFit->frame) applyScreenFit();
+}
+
+void TForm::paintRequested() {
+    frameMayHaveChanged();
     Canvas();  // a changed device pixel ratio means a new image first
     if (OnPaint) OnPaint(this);
     m_window->client()->update();

@@ -191,6 +191,7 @@ public:
     // Internal: called by the back end.
     void dispatch(TMessage& m);
     void paintRequested();
+    void frameMayHaveChanged();
     void resized();
     void clicked() { if (OnClick) OnClick(this); }
     void closeRequested();

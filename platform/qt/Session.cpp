@@ -35,6 +35,9 @@ const QLatin1String kPluginMissing("Could not find the Qt platform plugin \"");
 const QLatin1String kXDisplayMissing("could not connect to display");
 const QLatin1String kWaylandDisplayMissing("Failed to create wl_display");
 const QLatin1String kXConnectionBroke("The X11 connection broke");
+// A platform plugin that cannot do something optional says so (the offscreen one on every
+// raise()); nothing for the user to act on.
+const QLatin1String kPluginCannot("This plugin does not support ");
 
 bool unset(const char* v) { return !v || !*v; }
 
@@ -72,7 +75,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (type == QtDebugMsg || type == QtInfoMsg || text.startsWith(kPluginCannot)) return;
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
