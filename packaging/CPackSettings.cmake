@@ -3,7 +3,9 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skalmo)
 set(CPACK_PACKAGE_VENDOR "Skalmo developers")
-set(CPACK_PACKAGE_CONTACT "Skalmo developers <skalmo@example.org>")
+# The project has no mail domain of its own: the address of its account at its forge, where
+# its AppStream id (io.github.skalmo) points too, is one that does not pretend to be more.
+set(CPACK_PACKAGE_CONTACT "Skalmo developers <skalmo@users.noreply.github.com>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop clock showing the NCDXF beacon on the air on each band")
 # Wrapped by hand: the Debian control file keeps the lines as given.
@@ -13,7 +15,7 @@ analog dial with the 18 beacons around it and one coloured hand per band.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Skalmo developers <skalmo@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies from dpkg-shlibdeps. Added by hand: the face that stands in for Courier,
