@@ -4,6 +4,7 @@
 #include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/UserSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgs.size());
 
+    // The user's settings, under what the command line says for this run.
+    SkalmoWindow::StartVorgaben = {vcl::OpenUserSettings, cl.locator, cl.funk, cl.folge};
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
     skalmo::setUtc(cl.utc);
     skalmo::setLanguage({});  // the desktop's

@@ -155,15 +155,15 @@ inline constexpr std::array<LabelZeile, 49> kLabels{{
     { "Argentina",           297, 209,  1,   Mass::Klein,  fest(kRosa)   },
     { "Peru",                332, 152,  1,   Mass::Klein,  fest(kRosa)   },
     { "Venezuela",           347,  99,  1,   Mass::Klein,  fest(kRosa)   },
-    // call signs, dial positions 1..18 ("KH60", "RR90": digit zero)
+    // call signs, dial positions 1..18 (the same order as kBaken)
     { "4U1UN",               447,  61,  0,   Mass::Gross,  kBake         },
     { "VE8AT",               570,  95,  0,   Mass::Mittel, kBake         },
     { "W6WX",                634, 133,  0,   Mass::Mittel, kBake         },
-    { "KH60",                680, 190,  0,   Mass::Mittel, kBake         },
+    { "KH6RS",               680, 190,  0,   Mass::Mittel, kBake         },
     { "ZL6B",                700, 254,  0,   Mass::Mittel, kBake         },
     { "VK6RBP",              701, 327,  0,   Mass::Mittel, kBake         },
     { "JA2IGY",              680, 399,  0,   Mass::Mittel, kBake         },
-    { "RR90",                630, 456,  0,   Mass::Mittel, kBake         },
+    { "RR9O",                630, 456,  0,   Mass::Mittel, kBake         },
     { "VR2B",                570, 494,  0,   Mass::Mittel, kBake         },
     { "4S7B",                460, 513,  0,   Mass::Mittel, kBake         },
     { "ZS6DN",               420, 499,  1,   Mass::Mittel, kBake         },

@@ -139,7 +139,7 @@ TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     startWindows(at(12, 0, 5));
     QMenuBar* leiste = FormSkalmo->qtWindow()->menuBar();
     const auto aktionen = leiste->actions();
-    ASSERT_EQ(aktionen.size(), 2);
+    ASSERT_EQ(aktionen.size(), 3);
     druecke(FormSkalmo->qtWindow(), {{Qt::Key_F10}});
     EXPECT_EQ(leiste->activeAction(), aktionen[0]);
     druecke(FormSkalmo->qtWindow(), {{Qt::Key_Right}});
@@ -148,6 +148,7 @@ TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     EXPECT_EQ(leiste->activeAction(), nullptr);
     EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");
+    EXPECT_EQ(aktionen[2]->text().toStdString(), "einstellungen");
     closeWindows();
 }
 
