@@ -1,10 +1,12 @@
 #include "ScreenFit.h"
 
+#include "FullScreen.h"
 #include "platform/toolkit/Forms.h"
 
 namespace skalmo {
 
 void fitClientAreaToScreen(vcl::TForm& form, Size wanted) {
+    if (isFullScreen(form)) return;  // the screen is the window's already
     const vcl::TRect area = form.WorkArea();
     const Size workArea{area.Right - area.Left, area.Bottom - area.Top};
     if (workArea.width <= 0 || workArea.height <= 0) return;  // no screen

@@ -1,17 +1,39 @@
 // The clock window: builds and frees the scene, redraws it, and keeps it in step with the clock.
 #pragma once
 
+#include "Einstellungen.h"
+#include "platform/core/Settings.h"
 #include "platform/toolkit/ClockState.h"
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
+#include "radio/Funkgeraet.h"
+#include "scene/Baken.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace SkalmoWindow {
 
+using skalmo::Einstellungen;
+
 // The window's private redraw message.
 inline constexpr std::uint32_t WM_ZEICHNE = vcl::WM_USER + 1;
+// The radio link's news: its state changed (posted from the link's thread).
+inline constexpr std::uint32_t WM_FUNK = vcl::WM_USER + 2;
+
+// What holds for this run, set before the window is created: the stored settings, when a
+// store is given, under what the command line says.
+struct Vorgaben {
+    std::function<std::unique_ptr<vcl::TSettingsStore>()> speicher;  // empty: nothing read or kept
+    std::optional<std::string> locator;
+    std::optional<radio::Anschluss> funk;
+    std::optional<int> folge;  // the beacon to follow, 0..17
+};
+inline Vorgaben StartVorgaben;
 
 class TFormSkalmo : public vcl::TForm {
 public:
@@ -20,6 +42,7 @@ public:
     vcl::TMainMenu MainMenu1;
     vcl::TMenuItem* schlieen1 = nullptr;
     vcl::TMenuItem* synchronisieren1 = nullptr;
+    vcl::TMenuItem* einstellungen1 = nullptr;
 
     void FormCreate(vcl::TObject* Sender);
     void FormDestroy(vcl::TObject* Sender);
@@ -28,6 +51,8 @@ public:
     void schlieen1Click(vcl::TObject* Sender);
     void synchronisieren1Click(vcl::TObject* Sender);
     void WMzeichne(vcl::TMessage& Message);
+    void einstellungen1Click(vcl::TObject* Sender);
+    void WMfunk(vcl::TMessage& Message);
 
     // The full redraw at the current client size.
     void zeichne();
@@ -37,8 +62,28 @@ public:
     // evaluation and at each new second also reads the system clock's state.
     void auswerten();
 
+    // The place and the radio from now on: a new link when the radio changed.
+    void uebernimm(const Einstellungen& e);
+    const Einstellungen& einstellungen() const { return m_einstellungen; }
+    // What the radio link reports (skalmo-trace gives it one without a radio).
+    void zeigeFunk(const radio::Lage& lage);
+    // Tunes to the band the beacon is on now, or else the one it comes to next, in CW.
+    void stimmeAuf(int bake);
+    // Follows the beacon through the bands until the user turns the dial; nullopt stops.
+    void folge(std::optional<int> bake);
+    std::optional<int> folgt() const { return m_folge; }
+    radio::TFunkgeraet* funk() const { return m_funk.get(); }
+    vcl::TClientMouse* maus() const { return m_maus.get(); }
+    // The beacon under a point of the client area, and what its tooltip says.
+    std::optional<int> bakeBei(int x, int y);
+    std::string hinweisText(int bake) const;
+    const std::string& titel() const { return m_titel; }
+
 private:
     void leseUhrzustand();
+    void aktualisiereTitel();
+    void stimme(std::int64_t frequenz);
+    void mausBewegt(int x, int y);
     // Tells a screen reader, at each new slot, that the dial's description changed.
     void describeDial();
 
@@ -46,13 +91,25 @@ private:
     std::int16_t m_describedSlot = 0;
     bool m_uhrzustandGelesen = false;
     std::string m_titel = "Skalmo";
+    vcl::TClockState m_uhrzustand;
+
+    Einstellungen m_einstellungen;
+    std::optional<KonstVar::Standort> m_ort;
+    std::unique_ptr<radio::TFunkgeraet> m_funk;
+    bool m_funkAn = false;  // a radio is configured, or skalmo-trace plays one
+    radio::Lage m_funkLage;
+    std::optional<int> m_folge;
+    std::uint64_t m_auftrag = 0;  // number of Skalmo's last tune request, 0: none yet
+    std::int64_t m_gestimmt = 0;  // its frequency
+    std::unique_ptr<vcl::TClientMouse> m_maus;
 };
 
-// What a screen reader reads for the dial: the beacon on the air on each band, and the time.
-std::string dialBeschreibung();
+// What a screen reader reads for the dial: the beacon on the air on each band (seen from a
+// place: with bearing and distance), and the time.
+std::string dialBeschreibung(const KonstVar::Standort* von = nullptr);
 
 // The clock window's title for a state of the system clock.
-std::string_view fensterTitel(const vcl::TClockState& zustand);
+std::string fensterTitel(const vcl::TClockState& zustand);
 
 inline TFormSkalmo* FormSkalmo = nullptr;
 

@@ -1,7 +1,10 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
+#include "FullScreen.h"
+#include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/UserSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -22,8 +25,13 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgs.size());
 
+    // The user's settings, under what the command line says for this run.
+    SkalmoWindow::StartVorgaben = {vcl::OpenUserSettings, cl.locator, cl.funk, cl.folge};
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
+    skalmo::setUtc(cl.utc);
+    skalmo::setLanguage({});  // the desktop's
     skalmo::createWindows();
+    if (cl.fullscreen) skalmo::toggleFullScreen(*SkalmoWindow::FormSkalmo);
     vcl::Application.Run();
     vcl::Application.Finalize();
     return 0;

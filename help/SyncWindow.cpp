@@ -1,5 +1,6 @@
 #include "SyncWindow.h"
 
+#include "platform/toolkit/Translation.h"
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
@@ -11,6 +12,9 @@
 namespace SyncWindow {
 
 namespace {
+
+// In the user's language; German, the design's words, is the source.
+std::string tr(std::string_view text) { return vcl::Translate("TFormSync", text.data()); }
 
 struct Zeile {
     std::int16_t y;
@@ -65,38 +69,41 @@ constexpr std::int16_t kHinweisY = 480;
 std::string uhrzustandText(const vcl::TClockState& zustand) {
     switch (zustand.sync) {
     case vcl::TClockSync::Synchronised: {
-        if (zustand.esterror < 1000) return "Systemuhr: synchronisiert, geschätzter Fehler < 1 ms";
+        if (zustand.esterror < 1000) return tr("Systemuhr: synchronisiert, geschätzter Fehler < 1 ms");
         // Rounded up: the error is at most what the line says.
         const std::int64_t ms = (zustand.esterror + 999) / 1000;
-        return "Systemuhr: synchronisiert, geschätzter Fehler ± " + std::to_string(ms) + " ms";
+        std::string text = tr("Systemuhr: synchronisiert, geschätzter Fehler ± %1 ms");
+        if (const auto stelle = text.find("%1"); stelle != std::string::npos) text.replace(stelle, 2, std::to_string(ms));
+        return text;
     }
     case vcl::TClockSync::Unsynchronised:
-        return "Systemuhr: NICHT synchronisiert – Baken können um Sekunden falsch angezeigt werden";
+        return tr("Systemuhr: NICHT synchronisiert – Baken können um Sekunden falsch angezeigt werden");
     case vcl::TClockSync::Unknown:
         break;
     }
-    return "Systemuhr: Zustand unbekannt";
+    return tr("Systemuhr: Zustand unbekannt");
 }
 
 TFormSync::TFormSync() {
-    setCaption("synchronisieren");
+    // First: a screen reader may ask what the window is as soon as it has a title.
+    setAccessibleDialog(true);
+    setCaption(tr("synchronisieren"));
     setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
     setColor(vcl::clBtnFace);
     setLeft(353);
     setTop(39);
     setClientWidth(610);
     setClientHeight(557);
-    OK = std::make_unique<vcl::TButton>(*this, 264, 512, 75, 25, "OK");
+    OK = std::make_unique<vcl::TButton>(*this, 264, 512, 75, 25, tr("OK"));
     OK->ModalResult = vcl::mrOk;
     OK->OnClick = [this](vcl::TObject* s) { OKClick(s); };
     OK->setDefault(true);  // Return closes the window like OK
     OK->setCancel(true);   // and so does Escape
     // The painted text, for screen readers: the heading as the name, the lines as the text.
-    setAccessibleName(std::string(kUeberschrift));
+    setAccessibleName(tr(kUeberschrift));
     setAccessibleDescription(text());
-    setAccessibleDialog(true);
     // The steps and the command in the hint are worth pasting elsewhere.
-    PopupMenu1.Add("Kopieren", [this](vcl::TObject*) { vcl::SetClipboardText(kUeberschrift.data() + std::string("\n\n") + text()); })
+    PopupMenu1.Add(tr("Kopieren"), [this](vcl::TObject*) { vcl::SetClipboardText(tr(kUeberschrift) + "\n\n" + text()); })
         ->ShortCut = "Ctrl+C";
     setPopupMenu(&PopupMenu1);
     OnClick = [this](vcl::TObject* s) { OKClick(s); };
@@ -121,10 +128,10 @@ void TFormSync::einpassen(const vcl::TForm& uhr) {
 std::string TFormSync::text() const {
     std::string t;
     for (const Zeile& z : kZeilen) {
-        t += z.text;
+        t += tr(z.text);
         t += '\n';
     }
-    return t + uhrzustandText(m_uhrzustand) + '\n' + std::string(vcl::clockSyncHint());
+    return t + uhrzustandText(m_uhrzustand) + '\n' + tr(vcl::clockSyncHint());
 }
 
 void TFormSync::FormPaint(vcl::TObject*) { zeichne(); }
@@ -134,12 +141,12 @@ void TFormSync::zeichne() {
     KonstVar::grundeinstellung(C);
     C.Brush.Color = vcl::clBtnFace;
     C.Font.setSize(18);
-    C.TextOut(5, 5, kUeberschrift);
+    C.TextOut(5, 5, tr(kUeberschrift));
     C.Font.setSize(8);
-    for (const Zeile& z : kZeilen) C.TextOut(5, z.y, z.text);
+    for (const Zeile& z : kZeilen) C.TextOut(5, z.y, tr(z.text));
     zeichneUhrzustand();
     // Where this system keeps its clock synchronised.
-    C.TextOut(5, kHinweisY, vcl::clockSyncHint());
+    C.TextOut(5, kHinweisY, tr(vcl::clockSyncHint()));
 }
 
 void TFormSync::zeigeUhrzustand(const vcl::TClockState& zustand) {

@@ -30,3 +30,8 @@ if(WIN32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
     set(CPACK_PACKAGING_INSTALL_PREFIX "")  # no usr/ inside the archive
 endif()
+
+# Cross-built (scripts/arm64.sh): the package is for the target, not for the machine that builds it.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()

@@ -16,8 +16,9 @@ deb=$(ls "$out"/skalmo_*.deb) || exit 1
 echo "$deb"
 # lintian complains on stderr about running as root; that is no finding. The informational
 # tags are shown too, and a hardening one fails: the program is built with Debian's flags.
-lintian -I --fail-on error,warning "$deb" 2>/dev/null | tee "$out/lintian.txt"
+lintian -I --fail-on error,warning "$deb" >"$out/lintian.txt" 2>/dev/null
 status=$?
+cat "$out/lintian.txt"
 if grep -q 'hardening-' "$out/lintian.txt"; then
     echo "FAIL: lintian finds the program built without Debian's hardening"
     exit 1

@@ -54,6 +54,10 @@ std::string TZZeitObj::text() {
     text += ':';
     zweistellig(text, Sekunde);
     text += ' ';
+    if (Weltzeit) {
+        text += kZonenMarke;
+        text += ' ';
+    }
     return text;
 }
 

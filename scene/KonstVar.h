@@ -69,6 +69,12 @@ inline TDateTime ZeitWert = 0;
 inline std::uint16_t Jahr = 0, Monat = 0, Tag = 0;
 inline std::uint16_t Stunde = 0, Minute = 0, Sekunde = 0;
 inline std::uint16_t AlteSekunde = 0;
+// The clock source gives UTC instead of local time: the readouts show it, and the time readout
+// says so. The slot is the same either way (every zone's offset is a multiple of 3 minutes).
+inline bool Weltzeit = false;
+// The band (0 = 20 m … 4 = 10 m) whose beacon frequency the radio is tuned to; -1: none, or no
+// radio. Its hand is marked.
+inline int GehoertesBand = -1;
 
 // ---- Credit texts, index 1..5, entry 0 unused -------------------------------------------
 inline std::array<std::string, 6> InfoText{};

@@ -2,6 +2,7 @@
 // readouts. Each draws itself through zeichne(Canvas); the only virtual operation they add.
 #pragma once
 
+#include "Baken.h"
 #include "KonstVar.h"
 #include "platform/core/Canvas.h"
 
@@ -123,7 +124,7 @@ public:
 class TZZeitObj final : public TZObj, public TZAnzeige {
 public:
     void zeichne(TCanvas& Canvas) override;
-    static std::string text();  // " 09:05:07 " from Stunde, Minute, Sekunde
+    static std::string text();  // " 09:05:07 " from Stunde, Minute, Sekunde; " 09:05:07 UTC " in Weltzeit
 };
 
 // ---- Which beacon is on the air, as words --------------------------------------------------
@@ -137,7 +138,8 @@ struct BakeAufSendung {
 // The beacons on the air at slot 1..18, band 20 m first. Band k is k positions behind the slot,
 // as its hand is.
 std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot);
-// "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, …, 10 m: W6WX USA"
-std::string bakenText(std::int16_t slot);
+// "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, …, 10 m: W6WX USA"; seen from a place, each with
+// its bearing and distance: "20 m: JA2IGY Japan (44°, 8905 km), …"
+std::string bakenText(std::int16_t slot, const Standort* von = nullptr);
 
 }  // namespace KonstVar

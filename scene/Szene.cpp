@@ -98,7 +98,17 @@ void auswerten(TCanvas& Canvas, const TRect& Client) {
     Slot = leseZeit();
     Rechteck = Client;
     if (Rechteck != AltesRechteck) zeichneAlles(Canvas, Client);
-    if (Slot != AlterSlot) {
+    if (Slot != AlterSlot) zeichneZeigerNeu(Canvas);
+    if (Sekunde != AlteSekunde) {
+        ZeitAnzeige->zeichne(Canvas);
+        DatumAnzeige->zeichne(Canvas);
+        Nabe->zeichne(Canvas);
+    }
+}
+
+void zeichneZeigerNeu(TCanvas& Canvas) {
+    assert(Zifferblatt && "the hands are drawn into an existing scene");
+    {
         if (wischScheibeDecktZeiger()) {
             const auto r = static_cast<std::int16_t>(Radius - Rand - 1);
             Canvas.Pen.Color = ScheibenFarbe;
@@ -112,11 +122,31 @@ void auswerten(TCanvas& Canvas, const TRect& Client) {
         }
         for (const auto& z : Zeiger) z->zeichne(Canvas);
     }
-    if (Sekunde != AlteSekunde) {
-        ZeitAnzeige->zeichne(Canvas);
-        DatumAnzeige->zeichne(Canvas);
-        Nabe->zeichne(Canvas);
+}
+
+std::optional<int> bakeBei(TCanvas& Canvas, int x, int y) {
+    if (!Zifferblatt || !Liste || Faktor == 0) return std::nullopt;
+    // Dots first: on a small dial they are all there is.
+    for (int pos = 1; pos <= 18; ++pos) {
+        const auto i = static_cast<std::size_t>(pos);
+        const long double px = Radius * SinTab[i] + MitteX, py = Radius * CosTab[i] + MitteY;
+        const long double dx = x - px, dy = y - py, r = Punkt + 2;  // a little slack for the hand
+        if (dx * dx + dy * dy <= r * r) return pos - 1;
     }
+    const vcl::TFont vorher = Canvas.Font;
+    std::optional<int> treffer;
+    constexpr int kRufzeichen = 31;  // the 18 call signs close the label list
+    static_assert(kLabels[kRufzeichen].text.text == "4U1UN" && kRufzeichen + 18 == kLabels.size());
+    for (int b = 0; b < 18 && !treffer && kRufzeichen + b < Liste->Count(); ++b) {
+        const TZStringObj& s = Liste->Items(kRufzeichen + b);
+        if (s.Schrift < MinSchrift) continue;
+        Canvas.Font.setHeight(s.Schrift);
+        const int w = Canvas.TextWidth(s.Text);
+        const int links = s.Rechtsbuendig == 0 ? s.X : s.X - w;
+        if (x >= links && x < links + w && y >= s.Y && y < s.Y + s.Schrift) treffer = b;
+    }
+    Canvas.Font = vorher;
+    return treffer;
 }
 
 }  // namespace KonstVar

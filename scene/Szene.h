@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace KonstVar {
 
@@ -40,5 +41,11 @@ void zeichneAlles(TCanvas& Canvas, const TRect& Client);
 // everything when the client rectangle changed, the hands when the slot changed, the readouts
 // and the hub when the second changed. Call it only while a scene exists.
 void auswerten(TCanvas& Canvas, const TRect& Client);
+// Wipes the inner face and draws the five hands again: at a new slot, and when the marked band
+// changes. Call it only while a scene exists.
+void zeichneZeigerNeu(TCanvas& Canvas);
+// The beacon (0..17) whose call sign or dot lies under the point, if any; call signs too small
+// to be drawn are not there to hit. Leaves the canvas's font as it found it.
+std::optional<int> bakeBei(TCanvas& Canvas, int x, int y);
 
 }  // namespace KonstVar

@@ -155,15 +155,15 @@ inline constexpr std::array<LabelZeile, 49> kLabels{{
     { "Argentina",           297, 209,  1,   Mass::Klein,  fest(kRosa)   },
     { "Peru",                332, 152,  1,   Mass::Klein,  fest(kRosa)   },
     { "Venezuela",           347,  99,  1,   Mass::Klein,  fest(kRosa)   },
-    // call signs, dial positions 1..18 ("KH60", "RR90": digit zero)
+    // call signs, dial positions 1..18 (the same order as kBaken)
     { "4U1UN",               447,  61,  0,   Mass::Gross,  kBake         },
     { "VE8AT",               570,  95,  0,   Mass::Mittel, kBake         },
     { "W6WX",                634, 133,  0,   Mass::Mittel, kBake         },
-    { "KH60",                680, 190,  0,   Mass::Mittel, kBake         },
+    { "KH6RS",               680, 190,  0,   Mass::Mittel, kBake         },
     { "ZL6B",                700, 254,  0,   Mass::Mittel, kBake         },
     { "VK6RBP",              701, 327,  0,   Mass::Mittel, kBake         },
     { "JA2IGY",              680, 399,  0,   Mass::Mittel, kBake         },
-    { "RR90",                630, 456,  0,   Mass::Mittel, kBake         },
+    { "RR9O",                630, 456,  0,   Mass::Mittel, kBake         },
     { "VR2B",                570, 494,  0,   Mass::Mittel, kBake         },
     { "4S7B",                460, 513,  0,   Mass::Mittel, kBake         },
     { "ZS6DN",               420, 499,  1,   Mass::Mittel, kBake         },
@@ -199,6 +199,12 @@ struct AnzeigeWerte {
 //                                             BAbstand  BSchrift
 inline constexpr AnzeigeWerte kDatumWerte{      -40,      24 };
 inline constexpr AnzeigeWerte kZeitWerte{        40,      24 };
+
+// The time readout's mark in UTC: " 09:05:07 UTC " is as long as the date " Jan 05, 2006 ", so the
+// marked time stays inside the box the design gives its date.
+inline constexpr std::string_view kZonenMarke = "UTC";
+static_assert(sizeof(" 09:05:07 ") - 1 + kZonenMarke.size() + 1 <= sizeof(" Jan 05, 2006 ") - 1,
+              "the marked time must be no wider than the date readout");
 
 // Index 1..12; entry 0 unused.
 inline constexpr std::array<std::string_view, 13> kMonatsNamen{{

@@ -1,6 +1,7 @@
 // Text labels, the two-line title, the owning list of labels, and which beacons are on the air in
 // the labels' words.
 #include "Objekte.h"
+#include "Baken.h"
 #include "Tabellen.h"
 
 #include <cassert>
@@ -121,6 +122,12 @@ static_assert(kLabels[kStandorte].text.text == "UN, N.Y." && kLabels[kStandorte 
               "19 location lines for 18 positions, position 5 on two of them");
 static_assert(kLabels[kRufzeichen].text.text == "4U1UN" && kRufzeichen + 18 == kLabels.size(),
               "the 18 call signs close the list");
+constexpr bool rufzeichenWieBaken() {
+    for (std::size_t i = 0; i < kBaken.size(); ++i)
+        if (kLabels[kRufzeichen + i].text.text != kBaken[i].rufzeichen) return false;
+    return true;
+}
+static_assert(rufzeichenWieBaken(), "the dial's call signs are the beacon table's, in its order");
 
 std::string standort(std::size_t position) {
     if (position < 5) return std::string(kLabels[kStandorte + position - 1].text.text);
@@ -146,8 +153,9 @@ std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot) {
     return baken;
 }
 
-std::string bakenText(std::int16_t slot) {
+std::string bakenText(std::int16_t slot, const Standort* von) {
     std::string text;
+    int band = 0;
     for (const BakeAufSendung& b : bakenAufSendung(slot)) {
         if (!text.empty()) text += ", ";
         // Appended piece by piece: operator+ wakes g++ 12's false -Wrestrict alarm.
@@ -156,6 +164,15 @@ std::string bakenText(std::int16_t slot) {
         text += b.Rufzeichen;
         text += ' ';
         text += b.Standort;
+        if (von) {
+            const Peilung p = peilungZurBake(*von, bakenPosition(slot, band) - 1);
+            text += " (";
+            text += std::to_string(p.grad);
+            text += "°, ";
+            text += std::to_string(p.km);
+            text += " km)";
+        }
+        ++band;
     }
     return text;
 }

@@ -1,12 +1,14 @@
 // The band hands: line, arrowhead and band label, pointing at the beacon on the hand's band.
 #include "Geometrie.h"
 #include "Objekte.h"
+#include "Tabellen.h"
 
 #include <array>
 
 namespace KonstVar {
 
-// Leaves pen Farbe with width 1, brush ZeigerTextGrund, font colour Farbe, height ZeigerSchrift.
+// Leaves pen Farbe with width 1, brush ZeigerTextGrund, font colour Farbe, height ZeigerSchrift
+// (marked: brush Farbe, font colour black).
 void TZeigerObj::zeichne(TCanvas& Canvas) {
     const std::int16_t s = bakenPosition(Slot, Band);
     const auto si = static_cast<std::size_t>(s);
@@ -35,9 +37,11 @@ void TZeigerObj::zeichne(TCanvas& Canvas) {
 
     // Label centred on the hand at any scale: no minimum height here.
     const vcl::TPoint mitte = punktAufStrahl(textAbstand, s);
-    Canvas.Font.Color = Farbe;
+    // The hand of the band the radio hears: its label inverted, the same cell, nothing else.
+    const bool gehoert = Band == GehoertesBand;
+    Canvas.Font.Color = gehoert ? kSchwarz : Farbe;
     Canvas.Font.setHeight(ZeigerSchrift);
-    Canvas.Brush.Color = ZeigerTextGrund;
+    Canvas.Brush.Color = gehoert ? Farbe : ZeigerTextGrund;
     const int w = Canvas.TextWidth(Text);
     const int h = Canvas.Font.Height();
     Canvas.TextOut(mitte.X - w / 2, mitte.Y - h / 2, Text);

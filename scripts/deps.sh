@@ -6,6 +6,7 @@ pakete=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-base-private-dev  # a test switches the offscreen platform's accessibility on
+    qt6-tools-dev qt6-l10n-tools  # Qt's LinguistTools: the translations' .qm files
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream
@@ -15,6 +16,7 @@ pakete=(
     weston x11-apps xdotool openbox x11-utils  # the display tests and the side-by-side benchmark: a headless
                              # compositor, xclock for scale, clicks on the menu under Xvfb
     lintian  # checks the .deb the packaging test builds
+    libhamlib-dev libhamlib-utils  # the radio link; rigctld's dummy radio for its tests
 )
 
 fehlend=()

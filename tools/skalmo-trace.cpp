@@ -6,6 +6,16 @@
 //                [--clock-state synced:3ms|synced:400us|unsynced|unknown]
 //                                    (the system clock's state; unknown unless given, so that
 //                                    nothing depends on the machine's clock)
+//                [--utc]             (the --time values are UTC, drawn as skalmo --utc draws them)
+//                [--lang de|en]      (the menu's and the help window's language; the design's
+//                                    German unless given, whatever the machine's locale)
+//                [--locator LOC]     (the user's place: bearings and distances)
+//                [--rig-frequency HZ] (a radio tuned there: the hand of its band is marked)
+//                [--hint CALL]       (prints the tooltip of the beacon CALL after the last
+//                                    evaluation)
+//                [--hint-png FILE]   (with --hint: the window's image with that tooltip shown
+//                                    at the call sign)
+//   The user's settings are never read: with none of these, nothing is configured.
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -14,12 +24,15 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Picture.h"
+#include "scene/Baken.h"
+#include "scene/Szene.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +41,8 @@ namespace {
 int usageError(const std::string& text) {
     std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
-                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown]\n");
+                         "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc] [--lang de|en]\n"
+                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]]\n");
     return 2;
 }
 
@@ -50,16 +64,36 @@ bool parseClockState(const std::string& text, vcl::TClockState& out) {
     return true;
 }
 
+// The window's image with the beacon's tooltip as the mouse on its call sign would show it.
+bool saveHintPicture(int beacon, const std::string& file) {
+    using SkalmoWindow::FormSkalmo;
+    const KonstVar::TZStringObj& label = KonstVar::Liste->Items(31 + beacon);  // the call signs close the list
+    const int x = label.Rechtsbuendig == 0 ? label.X + 4 : label.X - 4;
+    const int y = label.Y + label.Schrift / 2;
+    FormSkalmo->maus()->ShowHint(x, y, FormSkalmo->hinweisText(beacon));
+    vcl::Application.ProcessMessages();
+    return vcl::saveCanvasWithHintPng(*FormSkalmo, file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int width = -1, height = -1;
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
-    std::string opsFile, pngFile, syncFile;
+    std::string opsFile, pngFile, syncFile, hintFile;
     static vcl::TClockState clockState;
+    bool utc = false;
+    std::string lang = "de";
+    std::optional<std::int64_t> rigFrequency;
+    std::optional<int> hintBeacon;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        constexpr const char* kOptions[] = {"--size", "--time", "--ops", "--png", "--sync-png", "--clock-state"};
+        if (arg == "--utc") {
+            utc = true;
+            continue;
+        }
+        constexpr const char* kOptions[] = {"--size",    "--time",          "--ops",  "--png",     "--sync-png", "--lang",
+                                            "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png"};
         if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
             return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
@@ -80,13 +114,33 @@ int main(int argc, char** argv) {
             pngFile = value;
         } else if (arg == "--sync-png") {
             syncFile = value;
+        } else if (arg == "--lang") {
+            lang = value;
         } else if (arg == "--clock-state") {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
+        } else if (arg == "--locator") {
+            if (!KonstVar::leseLocator(value))
+                return usageError(std::string("bad locator '") + value + "': " + std::string(KonstVar::kLocatorHinweis));
+            SkalmoWindow::StartVorgaben.locator = value;
+        } else if (arg == "--rig-frequency") {
+            long long hz = -1;
+            int used = 0;
+            if (std::sscanf(value, "%lld%n", &hz, &used) != 1 || used != static_cast<int>(std::strlen(value)) || hz < 0 ||
+                hz > 100'000'000'000LL)
+                return usageError(std::string("bad frequency '") + value + "' (expected Hz, e.g. 21150000)");
+            rigFrequency = hz;
+        } else if (arg == "--hint-png") {
+            hintFile = value;
+        } else if (arg == "--hint") {
+            hintBeacon = KonstVar::bakeMitRufzeichen(value);
+            if (!hintBeacon) return usageError(std::string("unknown beacon '") + value + "'");
         }
     }
     if (width < 0) return usageError("--size is required");
+    if (!hintFile.empty() && !hintBeacon) return usageError("--hint-png needs --hint CALL");
     if (times.empty()) return usageError("at least one --time is required");
+    if (!skalmo::hasLanguage(lang)) return usageError("no language '" + lang + "' (de or en)");
 
     static vcl::TDateTime heldTime = times.front().second;
     vcl::SetClockSource([] { return heldTime; });
@@ -95,12 +149,22 @@ int main(int argc, char** argv) {
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);
+    // The held times stand for UTC then: the clock source gives them as they are.
+    skalmo::setUtc(utc);
+    skalmo::setLanguage(lang);
     skalmo::createWindows();
     // Only queued work runs here: the loop never waits, so no idle evaluation sneaks in.
     vcl::Application.ProcessMessages();
     FormSkalmo->setClientWidth(width);
     FormSkalmo->setClientHeight(height);
     vcl::Application.ProcessMessages();
+    if (rigFrequency) {
+        radio::Lage lage;
+        lage.zustand = radio::Zustand::Verbunden;
+        lage.frequenz = *rigFrequency;
+        lage.mode = "CW";
+        FormSkalmo->zeigeFunk(lage);
+    }
 
     std::vector<std::string> lines;
     for (const auto& [text, moment] : times) {
@@ -113,6 +177,11 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    if (hintBeacon) std::fputs((FormSkalmo->hinweisText(*hintBeacon) + "\n").c_str(), stdout);
+    if (!hintFile.empty() && !saveHintPicture(*hintBeacon, hintFile)) {
+        std::fprintf(stderr, "skalmo-trace: cannot write %s\n", hintFile.c_str());
+        status = 1;
+    }
     if (!opsFile.empty()) {
         std::ofstream out(opsFile, std::ios::binary);
         for (const std::string& line : lines) out << line << '\n';

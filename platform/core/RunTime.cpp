@@ -108,13 +108,27 @@ void SetClockSource(ClockSource fake) { source() = std::move(fake); }
 
 namespace {
 std::int64_t lastSystemSecond = -1;
+bool systemClockUtc = false;
+
+TDateTime fromBrokenDown(const std::tm& t, long nsec) {
+    // A leap second of a "right/" zone reads as :60; hold it at :59 so no table is read past 59.
+    const int second = t.tm_sec > 59 ? 59 : t.tm_sec;
+    const auto ms = static_cast<std::uint16_t>(t.tm_sec > 59 ? 999 : nsec / 1'000'000);
+    return EncodeDate(static_cast<std::uint16_t>(t.tm_year + 1900), static_cast<std::uint16_t>(t.tm_mon + 1),
+                      static_cast<std::uint16_t>(t.tm_mday)) +
+           EncodeTime(static_cast<std::uint16_t>(t.tm_hour), static_cast<std::uint16_t>(t.tm_min),
+                      static_cast<std::uint16_t>(second), ms);
+}
 }  // namespace
+
+void SetSystemClockUtc(bool utc) { systemClockUtc = utc; }
+bool SystemClockUtc() { return systemClockUtc; }
 
 TDateTime SystemNow() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     lastSystemSecond = ts.tv_sec;
-    return LocalFromUnix(ts.tv_sec, ts.tv_nsec);
+    return systemClockUtc ? UtcFromUnix(ts.tv_sec, ts.tv_nsec) : LocalFromUnix(ts.tv_sec, ts.tv_nsec);
 }
 
 std::int64_t LastSystemSecond() { return lastSystemSecond; }
@@ -136,13 +150,19 @@ TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
 #else
     localtime_r(&t, &lt);
 #endif
-    // A leap second of a "right/" zone reads as :60; hold it at :59 so no table is read past 59.
-    const int second = lt.tm_sec > 59 ? 59 : lt.tm_sec;
-    const auto ms = static_cast<std::uint16_t>(lt.tm_sec > 59 ? 999 : nsec / 1'000'000);
-    return EncodeDate(static_cast<std::uint16_t>(lt.tm_year + 1900), static_cast<std::uint16_t>(lt.tm_mon + 1),
-                      static_cast<std::uint16_t>(lt.tm_mday)) +
-           EncodeTime(static_cast<std::uint16_t>(lt.tm_hour), static_cast<std::uint16_t>(lt.tm_min),
-                      static_cast<std::uint16_t>(second), ms);
+    return fromBrokenDown(lt, nsec);
+}
+
+TDateTime UtcFromUnix(std::int64_t sec, long nsec) {
+    // No zone file to follow: UTC needs no tzset.
+    const auto t = static_cast<std::time_t>(sec);
+    std::tm ut{};
+#ifdef _WIN32
+    gmtime_s(&ut, &t);
+#else
+    gmtime_r(&t, &ut);
+#endif
+    return fromBrokenDown(ut, nsec);
 }
 
 TDateTime Now() {

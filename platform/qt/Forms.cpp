@@ -161,14 +161,17 @@ public:
     // Height of the menu bar at the given window width (it wraps when the window is narrow).
     // Asked on every evaluation of the clock; laying out the menu costs more than the rest.
     int menuHeight(int width) const {
-        if (width == m_menuWidth) return m_menuHeight;
         const QWidget* menu = menuWidget();
+        // A hidden bar (full screen) takes no room; showing it again needs its height anew.
+        const bool hidden = !menu || menu->isHidden();
+        if (width == m_menuWidth && hidden == m_menuHidden) return m_menuHeight;
         int h = 0;
-        if (menu && !menu->isHidden() && !menuBar()->isNativeMenuBar()) {
+        if (!hidden && !menuBar()->isNativeMenuBar()) {
             h = menu->hasHeightForWidth() ? menu->heightForWidth(width) : -1;
             if (h <= 0) h = menu->sizeHint().height();
         }
         m_menuWidth = width;
+        m_menuHidden = hidden;
         m_menuHeight = h;
         return h;
     }
@@ -220,6 +223,7 @@ private:
     ClientArea* m_client;
     bool m_filterInstalled = false;
     mutable int m_menuWidth = -1;
+    mutable bool m_menuHidden = false;
     mutable int m_menuHeight = 0;
 };
 
@@ -404,8 +408,15 @@ int TForm::Left() const { return m_native->window->frameGeometry().left(); }
 int TForm::Top() const { return m_native->window->frameGeometry().top(); }
 int TForm::Width() const { return m_native->window->frameGeometry().width(); }
 int TForm::Height() const { return m_native->window->frameGeometry().height(); }
-int TForm::ClientWidth() const { return m_native->window->width(); }
-int TForm::ClientHeight() const { return qMax(0, m_native->window->height() - m_native->window->menuHeight(m_native->window->width())); }
+// The window's contents margins (full screen puts the picture in the middle) are not client area.
+int TForm::ClientWidth() const {
+    const QMargins m = m_native->window->contentsMargins();
+    return qMax(0, m_native->window->width() - m.left() - m.right());
+}
+int TForm::ClientHeight() const {
+    const QMargins m = m_native->window->contentsMargins();
+    return qMax(0, m_native->window->height() - m.top() - m.bottom() - m_native->window->menuHeight(ClientWidth()));
+}
 TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
 void TForm::setLeft(int v) { m_native->window->move(v, Top()); }
@@ -422,7 +433,8 @@ void TForm::setHeight(int v) {
 }
 
 void TForm::fitClientArea(int w, int h) {
-    const QSize target(qMax(0, w), qMax(0, h) + m_native->window->menuHeight(qMax(0, w)));
+    const QMargins m = m_native->window->contentsMargins();
+    const QSize target(qMax(0, w) + m.left() + m.right(), qMax(0, h) + m_native->window->menuHeight(qMax(0, w)) + m.top() + m.bottom());
     if (m_border == TFormBorderStyle::bsToolWindow) m_native->window->setFixedSize(target);
     else m_native->window->resize(target);
     // Lay out now, so that the client size is right even before the window is shown.

@@ -23,6 +23,8 @@ void addMenuBarKey(QMainWindow& window) {
         }
         const QList<QAction*> items = bar->actions();
         if (items.isEmpty()) return;
+        // A window in full screen hides its bar: F10 brings it back.
+        if (bar->isHidden()) bar->show();
         // With the focus, the bar takes the arrows, Return and Escape itself, as after Alt.
         bar->setFocus(Qt::MenuBarFocusReason);
         bar->setActiveAction(items.first());

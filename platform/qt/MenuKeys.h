@@ -6,7 +6,7 @@ class QMainWindow;
 
 namespace vcl {
 
-// F10 highlights the menu bar's first item and gives the bar the keys: Left and Right move,
+// F10 shows a hidden menu bar and highlights its first item and gives the bar the keys: Left and Right move,
 // Return or Space clicks, Escape or F10 again leaves. Once per window; later calls do nothing.
 void addMenuBarKey(QMainWindow& window);
 

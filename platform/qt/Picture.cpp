@@ -2,8 +2,12 @@
 
 #include "QtAccess.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -17,6 +21,18 @@ bool saveCanvasPng(TForm& form, const std::string& path) {
 
 bool saveWindowPng(TForm& form, const std::string& path) {
     return qtWindow(form)->grab().save(QString::fromStdString(path), "PNG");
+}
+
+bool saveCanvasWithHintPng(TForm& form, const std::string& path) {
+    QImage bild = imageCanvas(form).image().copy();
+    QPainter maler(&bild);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("QTipLabel") || !w->isVisible()) continue;
+        const QPoint wo = w->pos() - clientWidget(form)->mapToGlobal(QPoint(0, 0));
+        maler.drawPixmap(wo, w->grab());
+    }
+    maler.end();
+    return bild.save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace vcl

@@ -4,8 +4,12 @@
 #include <QMessageLogContext>
 
 #include <array>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include <langinfo.h>
 
 namespace vcl {
 
@@ -48,14 +52,29 @@ std::string waylandDisplayName() {
     return unset(name) ? std::string("wayland-0") : std::string(name);
 }
 
+bool g_noBufferIntegrationByUs = false;
+
 // The frame callback timeout (100 ms) exists to notice a compositor that stopped sending frame
 // callbacks; for a window that commits once a second it only adds a timer and a wake-up to
 // each second. Left alone where the user set it.
-// Not set, though it would save some 55 MB: QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none keeps
-// Qt from loading EGL, Mesa and LLVM, but Qt 6.4 draws client-side decorations only when a
-// client buffer integration is loaded, and a window without a title bar cannot be moved.
+// QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none keeps Qt from loading EGL, Mesa and LLVM (some
+// 55 MB) for a window that only ever shows a QImage. Qt 6.4 then draws no client-side
+// decorations, and a window without a title bar cannot be moved; newer Qt draws them in
+// software. The running library decides, not the one built against: a program built on
+// Debian 12 runs on Debian 13's Qt too. Left alone where the user set it.
 void chooseLeanWayland() {
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")) qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") && decorationsWithoutBufferIntegration(qVersion())) {
+        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+        g_noBufferIntegrationByUs = true;
+    }
+}
+
+// Qt says twice that it found no integration named "none": that is what was asked for.
+bool isOurOwnNoIntegration(const QString& category, const QString& text) {
+    return g_noBufferIntegrationByUs && category == QLatin1String("qt.qpa.wayland") &&
+           (text.startsWith(QLatin1String("Failed to load client buffer integration")) ||
+            text.startsWith(QLatin1String("Available client buffer integrations")));
 }
 
 StartupDiagnosis g_diagnosis;
@@ -69,6 +88,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         std::_Exit(1);
     }
     if (g_diagnosis.note(type, QString::fromLatin1(context.category), text)) return;
+    if (isOurOwnNoIntegration(QString::fromLatin1(context.category), text)) return;
     if (text.startsWith(kXConnectionBroke)) {
         // Qt ends the process next, from inside the event loop: say it plainly and go first.
         std::fprintf(stderr, "%s: lost the connection to the X server\n", g_program);
@@ -129,8 +149,29 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
     return fatalText.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
+// Qt needs a UTF-8 locale; in any other (the C locale of a bare system or a service) it takes
+// C.UTF-8 for the characters and says so in four lines on stderr. Taken here, it says nothing.
+static void chooseUtf8Characters() {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset && std::string_view(codeset) == "UTF-8";
+    std::setlocale(LC_ALL, before.c_str());  // Qt sets the locale itself
+    if (utf8) return;
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+    if (!unset(std::getenv("LC_ALL"))) setenv("LC_ALL", "C.UTF-8", 1);
+}
+
+bool decorationsWithoutBufferIntegration(std::string_view qtVersion) {
+    int major = 0, minor = 0;
+    if (std::sscanf(std::string(qtVersion).c_str(), "%d.%d", &major, &minor) != 2) return false;
+    return major > kDecorationsWithoutIntegrationSince.major ||
+           (major == kDecorationsWithoutIntegrationSince.major && minor >= kDecorationsWithoutIntegrationSince.minor);
+}
+
 void prepareSession(const char* programName, bool displayChosen, bool platformChosen) {
     g_program = programName;
+    chooseUtf8Characters();
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platformChosen) g_diagnosis.setPlatformOrigin("-platform");
     else if (!unset(platform)) g_diagnosis.setPlatformOrigin("QT_QPA_PLATFORM");

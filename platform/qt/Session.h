@@ -15,9 +15,18 @@ namespace vcl {
 // Call once, first thing, before the QApplication is created. Without any display (no
 // DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, none chosen on the command line) it prints
 // one line and exits with status 1. Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and
-// installs the message handler.
+// QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none where unset and Qt allows it (below), and installs
+// the message handler.
 // `platformChosen`: -platform was on the command line (it wins over QT_QPA_PLATFORM).
 void prepareSession(const char* programName, bool displayChosen = false, bool platformChosen = false);
+
+// Whether Qt of this version (qVersion()) draws its Wayland window decorations without a client
+// buffer integration: from Qt 6.8 (Debian 13) on, where prepareSession then starts without one.
+struct QtVersion {
+    int major, minor;
+};
+inline constexpr QtVersion kDecorationsWithoutIntegrationSince{6, 8};
+bool decorationsWithoutBufferIntegration(std::string_view qtVersion);
 
 // The Debian package (Debian 12) holding Qt's platform plugin of that name; empty when none does.
 std::string_view debianPackageForPlatform(std::string_view platform);

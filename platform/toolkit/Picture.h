@@ -14,5 +14,7 @@ void useOffscreenDisplay();
 bool saveCanvasPng(TForm& form, const std::string& path);
 // What the form's window shows below its menu, its controls included, as a PNG file.
 bool saveWindowPng(TForm& form, const std::string& path);
+// The form's canvas with the tooltips shown over its client area now, as a PNG file.
+bool saveCanvasWithHintPng(TForm& form, const std::string& path);
 
 }  // namespace vcl

@@ -46,4 +46,7 @@ bool saveWindowPng(TForm& form, const std::string& path) {
     return ok;
 }
 
+// No tooltips on Win32 yet (the radio's pointer is not in the Windows program): the canvas alone.
+bool saveCanvasWithHintPng(TForm& form, const std::string& path) { return saveCanvasPng(form, path); }
+
 }  // namespace vcl

@@ -71,7 +71,7 @@ TEST_F(Accessibility, TheDialIsNamedSkalmoAndTellsTheBeaconOnEachBand) {
     const Fall faelle[] = {
         {at(12, 0, 5), "20 m: 4U1UN UN, N.Y., 17 m: YV5B Venezuela, 15 m: OA4B Peru, 12 m: LU4AA Argentina, "
                        "10 m: CS3B Madeira; 12:00:05"},
-        {at(12, 1, 5), "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH60 Hawaii, "
+        {at(12, 1, 5), "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH6RS Hawaii, "
                        "10 m: W6WX USA; 12:01:05"},
         {at(23, 59, 59), "20 m: YV5B Venezuela, 17 m: OA4B Peru, 15 m: LU4AA Argentina, 12 m: CS3B Madeira, "
                          "10 m: OH2B Finnland; 23:59:59"},

@@ -24,7 +24,10 @@ check 0       "skalmo 1"                                      --version
 check 0       "Usage: skalmo"                                 --help
 check 0       "Usage: skalmo"                                 -h
 check 0       "skalmo 1"                                      -platform offscreen --version
+check 0       "skalmo 1"                                      --utc --version
+check 0       "skalmo 1"                                      --fullscreen --utc --version
 check 2       "skalmo: unknown option '--no-such-option'"     --no-such-option
+check 2       "skalmo: unknown option '--utc=yes'"            --utc=yes
 check 2       "skalmo: unknown option '-reverse'"             -reverse
 check 2       "skalmo: unknown option '-geometry'"            -geometry 100x100+5+5
 check 2       "skalmo: unexpected argument 'now'"             now
@@ -32,6 +35,30 @@ check 2       "skalmo: option '-display' needs a value"       -display
 check 2       "skalmo: option '-platform' needs a value"      -platform --help
 check 2       "skalmo: option '--platform' needs a value"     --platform -display :0
 check 1       "skalmo: no display found"
+check 1       "skalmo: no display found"                      --utc
+check 1       "skalmo: no display found"                      --utc --fullscreen
+# The place, the radio and the beacon to follow: a bad value is one line and status 2, before
+# any display is looked for.
+check 2       "skalmo: bad locator 'JO6': a Maidenhead locator has 4, 6 or 8 characters" --locator JO6
+check 2       "skalmo: bad locator 'SO62qm'"                  --locator SO62qm
+check 2       "skalmo: bad locator 'JO62qmx'"                 --locator JO62qmx
+check 2       "skalmo: option '--locator' needs a value"      --locator
+check 2       "skalmo: bad --rig 'localhost:0' (expected HOST:PORT" --rig localhost:0
+check 2       "skalmo: bad --rig 'localhost:99999'"           --rig localhost:99999
+check 2       "skalmo: bad --rig '::1:4532'"                  --rig ::1:4532
+check 2       "skalmo: option '--rig' needs a value"          --rig
+check 2       "skalmo: bad --rig-model 'ic7300'"              --rig-model ic7300 --rig-device /dev/ttyUSB0
+check 2       "skalmo: bad --rig-model '0'"                   --rig-model 0 --rig-device /dev/ttyUSB0
+check 2       "skalmo: bad --rig-device 'ttyUSB0'"            --rig-model 3073 --rig-device ttyUSB0
+check 2       "skalmo: --rig-model and --rig-device go together" --rig-model 3073
+check 2       "skalmo: --rig-model and --rig-device go together" --rig-device /dev/ttyUSB0
+check 2       "skalmo: --rig and --rig-model/--rig-device exclude each other" --rig localhost:4532 --rig-model 1 --rig-device /dev/null
+check 2       "skalmo: --rig and --rig-model/--rig-device exclude each other" --rig-model 1 --rig-device /dev/null --rig localhost
+check 2       "skalmo: unknown beacon 'RR90' (one of 4U1UN VE8AT" --follow RR90
+check 2       "skalmo: option '--follow' needs a value"       --follow
+# Good values pass the command line and meet the missing display.
+check 1       "skalmo: no display found"                      --locator jo62QM15 --rig '[::1]:4533' --follow rr9o
+check 1       "skalmo: no display found"                      --rig-model 1 --rig-device /dev/null --locator JO62
 # An unknown option wins over the display check: status 2, one line.
 check 2       "skalmo: unknown option '--verbose'"            --verbose
 [ "$fails" -eq 0 ]

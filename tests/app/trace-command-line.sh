@@ -35,6 +35,19 @@ check 2       "skalmo-trace: unknown option -platform"            -platform offs
 check 2       "skalmo-trace: missing value after --ops"           --size 800x550 --time $t --ops
 check 2       "skalmo-trace: bad size '800'"                      --size 800 --time $t
 check 2       "skalmo-trace: at least one --time is required"     --size 800x550
+check 2       "skalmo-trace: no language 'fr' (de or en)"         --size 800x550 --time $t --lang fr
+check 0       ""                                                  --size 800x550 --time $t --utc --lang en --ops "$work/u.ops"
 check 0       ""                                                  --size 800x550 --time $t --ops "$work/f.ops" --png "$work/f.png" --sync-png "$work/s.png"
 [ -s "$work/f.ops" ] && [ -s "$work/f.png" ] && [ -s "$work/s.png" ] || { echo "FAIL: files not written"; fails=$((fails + 1)); }
+# A place and a radio played without one; the tooltip's text on standard output.
+check 2       "skalmo-trace: bad locator 'JO6'"                   --size 800x550 --time $t --locator JO6
+check 2       "skalmo-trace: bad frequency '21.15MHz'"            --size 800x550 --time $t --rig-frequency 21.15MHz
+check 2       "skalmo-trace: bad frequency '-1'"                  --size 800x550 --time $t --rig-frequency -1
+check 2       "skalmo-trace: unknown beacon 'KH60'"               --size 800x550 --time $t --hint KH60
+check 2       "skalmo-trace: --hint-png needs --hint CALL"        --size 800x550 --time $t --hint-png "$work/h.png"
+check 0       ""                                                  --size 800x550 --time $t --locator JO62qm --rig-frequency 21150000 --ops "$work/r.ops"
+check 0       "4X6TU · Tel Aviv, Israel · KM72jb"                 --size 800x550 --time $t --locator JO62qm --hint 4x6tu --hint-png "$work/h.png"
+[ -s "$work/h.png" ] || { echo "FAIL: tooltip picture not written"; fails=$((fails + 1)); }
+# 12:00:05 is slot 1: the 15 m hand's label (OA4B) inverted, black on red.
+grep -q '^TextOut .* color=\$000000 brush=\$0000FF "15"$' "$work/r.ops" || { echo "FAIL: 15 m hand not marked"; fails=$((fails + 1)); }
 [ "$fails" -eq 0 ]

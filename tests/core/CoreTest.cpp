@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 using namespace vcl;
 
@@ -78,6 +82,69 @@ TEST(DateTime, FakeClockSourceReplacesTheSystemClock) {
     EXPECT_EQ(Time(), 0.5);
     SetClockSource(nullptr);
     EXPECT_GT(Now(), 46000.0);  // the real clock again
+}
+
+// Sets TZ for the test's life and puts the old value back.
+class ZoneGuard {
+    static void setZone(const char* zone) {
+#ifdef _WIN32
+        _putenv_s("TZ", zone ? zone : "");
+        _tzset();
+#else
+        if (zone) setenv("TZ", zone, 1);
+        else unsetenv("TZ");
+        tzset();
+#endif
+    }
+
+public:
+    explicit ZoneGuard(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setZone(zone);
+    }
+    ~ZoneGuard() { setZone(m_old ? m_old->c_str() : nullptr); }
+    ZoneGuard(const ZoneGuard&) = delete;
+    ZoneGuard& operator=(const ZoneGuard&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(DateTime, UtcIgnoresTheTimeZone) {
+    // Half-hour zone, so that hours and minutes both differ; the date changes at New Year.
+    const ZoneGuard zone("IST-5:30");
+    struct Fall {
+        std::int64_t sekunden;
+        TDateTime utc, local;
+    };
+    const Fall faelle[] = {
+        {0, EncodeDate(1970, 1, 1), EncodeDate(1970, 1, 1) + EncodeTime(5, 30, 0, 0)},
+        {951'825'600, EncodeDate(2000, 2, 29) + EncodeTime(12, 0, 0, 0), EncodeDate(2000, 2, 29) + EncodeTime(17, 30, 0, 0)},
+        {1'798'761'599, EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 0), EncodeDate(2027, 1, 1) + EncodeTime(5, 29, 59, 0)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sekunden);
+        EXPECT_EQ(UtcFromUnix(f.sekunden, 0), f.utc);
+        EXPECT_EQ(LocalFromUnix(f.sekunden, 0), f.local);
+    }
+    EXPECT_EQ(UtcFromUnix(0, 250'000'000), EncodeDate(1970, 1, 1) + EncodeTime(0, 0, 0, 250));
+}
+
+TEST(DateTime, SystemClockReadAsUtcOnlyWhenAsked) {
+    const ZoneGuard zone("IST-5:30");
+    ASSERT_FALSE(SystemClockUtc());  // local time is the default
+    // The reading must lie between the seconds read around it, in the zone asked for.
+    const auto between = [](TDateTime (*convert)(std::int64_t, long)) {
+        const std::time_t vorher = std::time(nullptr);
+        const TDateTime jetzt = SystemNow();
+        const std::time_t nachher = std::time(nullptr);
+        return convert(vorher, 0) <= jetzt && jetzt < convert(nachher + 1, 0);
+    };
+    EXPECT_TRUE(between(LocalFromUnix));
+    SetSystemClockUtc(true);
+    EXPECT_TRUE(between(UtcFromUnix));
+    SetSystemClockUtc(false);
+    EXPECT_TRUE(between(LocalFromUnix));
 }
 
 TEST(RecordingCanvas, WritesEachOperationAsOneTraceLine) {

@@ -72,6 +72,21 @@ TEST(StartupDiagnosis, SwallowsOnlyWhatItSumsUp) {
     EXPECT_FALSE(diagnosis.note(QtWarningMsg, {}, QStringLiteral("Failed to load client buffer integration: \"x\"\n")));
 }
 
+TEST(LeanWayland, OnlyWhereTheRunningQtDrawsDecorationsWithoutAnIntegration) {
+    struct Zeile {
+        const char* version;
+        bool lean;
+    };
+    const Zeile zeilen[] = {
+        { "6.4.2", false }, { "6.7.3", false }, { "6.8.0", true }, { "6.8.2", true },
+        { "6.10.1", true }, { "7.0.0", true }, { "5.15.8", false }, { "", false }, { "6", false },
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.version);
+        EXPECT_EQ(vcl::decorationsWithoutBufferIntegration(z.version), z.lean);
+    }
+}
+
 TEST(StartupDiagnosis, PackageOfEachPlatformPluginOnDebian) {
     struct Zeile {
         const char* platform;

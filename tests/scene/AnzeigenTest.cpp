@@ -50,6 +50,58 @@ TEST(ReadoutTexts, TimeWithLeadingZeros) {
     }
 }
 
+// Weltzeit for the test's life.
+struct InWeltzeit {
+    InWeltzeit() { Weltzeit = true; }
+    ~InWeltzeit() { Weltzeit = false; }
+    InWeltzeit(const InWeltzeit&) = delete;
+    InWeltzeit& operator=(const InWeltzeit&) = delete;
+};
+
+TEST(ReadoutTexts, InUtcTheTimeIsMarkedAndTheDateIsNot) {
+    const InWeltzeit utc;
+    struct Fall {
+        std::uint16_t jahr, monat, tag, stunde, minute, sekunde;
+        const char* datum;
+        const char* zeit;
+    };
+    const Fall faelle[] = {
+        {2006, 1, 5, 9, 5, 7, " Jan 05, 2006 ", " 09:05:07 UTC "},
+        {2026, 12, 31, 23, 59, 59, " Dec 31, 2026 ", " 23:59:59 UTC "},
+        {2027, 1, 1, 0, 0, 0, " Jan 01, 2027 ", " 00:00:00 UTC "},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zeit);
+        setzeUhr(f.jahr, f.monat, f.tag, f.stunde, f.minute, f.sekunde);
+        EXPECT_EQ(TZDatumObj::text(), f.datum);
+        EXPECT_EQ(TZZeitObj::text(), f.zeit);
+    }
+}
+
+// The marked time takes the box the design gives the date below the hub: no wider than the date
+// readout, and inside the disc that wipes the inner face at a slot change, so no old text is left
+// beside it.
+TEST_F(SceneTest, TheMarkedTimeFitsTheDatesBoxInsideTheWipedDisc) {
+    const InWeltzeit utc;
+    setzeUhr(2026, 12, 31, 23, 59, 59);
+    zeichne(*DatumAnzeige);
+    ASSERT_EQ(canvas.operations().size(), 1u);
+    const vcl::TraceOp datum = canvas.operations()[0];
+    zeichne(*ZeitAnzeige);
+    ASSERT_EQ(canvas.operations().size(), 1u);
+    const vcl::TraceOp zeit = canvas.operations()[0];
+    EXPECT_EQ(vcl::formatTrace(zeit),
+              R"(TextOut 420 328 textwidth=140 height=24 color=$FFFFFF brush=$000000 " 23:59:59 UTC ")");
+    EXPECT_LE(zeit.textWidth, datum.textWidth);
+    const long r = Radius - Rand - 1;
+    for (const int x : {zeit.coords[0], zeit.coords[0] + zeit.textWidth})
+        for (const int y : {zeit.coords[1], zeit.coords[1] + zeit.fontValue}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const long dx = x - MitteX, dy = y - MitteY;
+            EXPECT_LE(dx * dx + dy * dy, r * r);
+        }
+}
+
 TEST_F(SceneTest, BeforeTheFirstReadingJanuaryAndMidnight) {
     EXPECT_EQ(zeichne(*DatumAnzeige).at(0), R"(TextOut 435 248 textwidth=110 height=24 color=$FFFFFF brush=$000000 " Jan 00, 0 ")");
     EXPECT_EQ(zeichne(*ZeitAnzeige).at(0), R"(TextOut 440 328 textwidth=100 height=24 color=$FFFFFF brush=$000000 " 00:00:00 ")");

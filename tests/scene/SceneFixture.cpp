@@ -15,6 +15,7 @@ void resetModule() {
     Slot = AlterSlot = 0;
     DatumWert = ZeitWert = 0;
     Jahr = Tag = Stunde = Minute = Sekunde = AlteSekunde = 0;
+    GehoertesBand = -1;
     for (std::string& s : InfoText) s.clear();
     berechneTabellen();
 }

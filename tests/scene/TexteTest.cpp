@@ -243,7 +243,7 @@ TEST(BakenAufSendung, EachBandNamesTheCallSignAndLocationItsHandPointsAt) {
         {1, "20 m: 4U1UN UN, N.Y., 17 m: YV5B Venezuela, 15 m: OA4B Peru, 12 m: LU4AA Argentina, "
             "10 m: CS3B Madeira"},
         // "New Zealand" from its two label lines
-        {7, "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH60 Hawaii, "
+        {7, "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, 15 m: ZL6B New Zealand, 12 m: KH6RS Hawaii, "
             "10 m: W6WX USA"},
         {18, "20 m: YV5B Venezuela, 17 m: OA4B Peru, 15 m: LU4AA Argentina, 12 m: CS3B Madeira, "
              "10 m: OH2B Finnland"},
@@ -252,6 +252,12 @@ TEST(BakenAufSendung, EachBandNamesTheCallSignAndLocationItsHandPointsAt) {
         SCOPED_TRACE(f.slot);
         EXPECT_EQ(KonstVar::bakenText(f.slot), f.text);
     }
+    // Seen from a place (JO62QM, Berlin), each with bearing and distance.
+    const KonstVar::Standort berlin = *KonstVar::leseLocator("JO62QM");
+    EXPECT_EQ(KonstVar::bakenText(7, &berlin),
+              "20 m: JA2IGY Japan (44°, 8904 km), 17 m: VK6RBP Australia (102°, 13602 km), "
+              "15 m: ZL6B New Zealand (53°, 18167 km), 12 m: KH6RS Hawaii (350°, 11805 km), "
+              "10 m: W6WX USA (326°, 9146 km)");
     const auto baken = KonstVar::bakenAufSendung(7);
     EXPECT_EQ(baken[2].Band, "15 m");
     EXPECT_EQ(baken[2].Rufzeichen, "ZL6B");

@@ -3,6 +3,7 @@
 #include "SceneFixture.h"
 
 #include <map>
+#include <optional>
 
 namespace skalmo_test {
 namespace {
@@ -116,6 +117,72 @@ TEST_F(SceneTest, ALongHandStaysInsideTheWipingDisc) {
             EXPECT_LT(dx * dx + dy * dy, wischRadius * wischRadius) << "Slot " << slot;
         }
     }
+}
+
+TEST_F(SceneTest, TheHeardBandsHandDiffersOnlyInItsLabelsColours) {
+    // Each hand alone, unmarked and marked: the same operations at the same places, the label
+    // black on the hand's colour instead of the hand's colour on silver.
+    for (int band = 0; band < 5; ++band) {
+        SCOPED_TRACE(band);
+        GehoertesBand = -1;
+        std::vector<std::string> erwartet = zeichneZeiger(canvas, 7, band);
+        const std::string farbe = band % 2 == 0 ? "$0000FF" : "$00FFFF";
+        std::string& text = erwartet.back();
+        text.replace(text.find("color=" + farbe), 13, "color=$000000");
+        text.replace(text.find("brush=$C0C0C0"), 13, "brush=" + farbe);
+        GehoertesBand = band;
+        EXPECT_EQ(zeichneZeiger(canvas, 7, band), erwartet);
+        // The other hands stay as they are.
+        GehoertesBand = (band + 1) % 5;
+        const std::vector<std::string> anders = zeichneZeiger(canvas, 7, band);
+        GehoertesBand = -1;
+        EXPECT_EQ(anders, zeichneZeiger(canvas, 7, band));
+    }
+}
+
+TEST_F(SceneTest, RedrawingTheHandsForANewMarkWipesThenDrawsAllFive) {
+    Slot = 3;
+    GehoertesBand = 2;
+    canvas.clear();
+    zeichneZeigerNeu(canvas);
+    const std::vector<std::string> ops = canvas.ops();
+    ASSERT_EQ(ops.size(), 1u + 5u * 4u);
+    EXPECT_EQ(ops.front(), "Ellipse 297 107 683 493 pen=$C0C0C0 width=1 brush=$C0C0C0");
+    EXPECT_NE(ops[1 + 2 * 4 + 3].find("color=$000000 brush=$0000FF \"15\""), std::string::npos) << ops[1 + 2 * 4 + 3];
+}
+
+TEST_F(SceneTest, WhichBeaconLiesUnderAPoint) {
+    // Call sign labels (10 px a character on the recording canvas, Schrift high) and the dots.
+    struct Fall {
+        int x, y;
+        std::optional<int> bake;
+    };
+    const Fall faelle[] = {
+        {447, 61, 0},             // 4U1UN's top left corner
+        {447 + 5 * 10 - 1, 61 + 30 - 1, 0},  // its last pixel: 5 characters, SchriftGross
+        {447 + 5 * 10, 61, std::nullopt},
+        {300 - 1, 399, 12},       // 4X6TU ends at BX 300
+        {300, 399, std::nullopt},
+        {300 - 50, 399, 12},
+        {300 - 51, 399, std::nullopt},
+        {490, 100, 0},            // the dot at position 1, on the rim above the centre
+        {490 + 6, 100, 0},        // a dot's radius and a little slack
+        {490 + 7, 100, std::nullopt},
+        {490, 300, std::nullopt}, // the hub
+    };
+    canvas.Font.setSize(9);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(::testing::Message() << f.x << "," << f.y);
+        EXPECT_EQ(bakeBei(canvas, f.x, f.y), f.bake);
+    }
+    EXPECT_EQ(canvas.Font.unit(), vcl::TFont::Unit::Size) << "the font is left as found";
+    EXPECT_EQ(canvas.Font.Size(), 9);
+}
+
+TEST_F(SceneTest, CallSignsTooSmallToDrawCannotBeHit) {
+    groesse(200, 137);  // a quarter: Mittel 6 px, below MinSchrift
+    ASSERT_LT(label(*Liste, 32).Schrift, MinSchrift);
+    EXPECT_EQ(bakeBei(canvas, label(*Liste, 32).X + 1, label(*Liste, 32).Y + 1), std::nullopt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // application per process, a fake clock, and helpers to record what the clock window draws.
 #pragma once
 
+#include "app/EinstellungsWindow.h"
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -43,6 +44,8 @@ inline void startWindows(vcl::TDateTime start) {
 
 // Frees what startWindows created and is still there, the help window first.
 inline void closeWindows() {
+    if (EinstellungsWindow::FormEinstellungen) vcl::Application.destroyForm(EinstellungsWindow::FormEinstellungen);
+    EinstellungsWindow::FormEinstellungen = nullptr;
     if (SyncWindow::FormSync) vcl::Application.destroyForm(SyncWindow::FormSync);
     SyncWindow::FormSync = nullptr;
     if (SkalmoWindow::FormSkalmo) vcl::Application.destroyForm(SkalmoWindow::FormSkalmo);

@@ -1,0 +1,158 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>TFormSkalmo</name>
+    <message>
+        <source>schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>synchronisieren</source>
+        <translation>Synchronise</translation>
+    </message>
+    <message>
+        <source>Skalmo – Systemuhr nicht synchronisiert</source>
+        <translation>Skalmo – system clock not synchronised</translation>
+    </message>
+</context>
+<context>
+    <name>TFormSync</name>
+    <message>
+        <source>synchronisieren</source>
+        <translation>Synchronise</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Synchronisieren der Computeruhr</source>
+        <translation>Keeping the computer clock exact</translation>
+    </message>
+    <message>
+        <source>Das Skalmo-Programm läuft nur dann korrekt, wenn die Systemzeit des</source>
+        <translation>Skalmo is only right when the computer's system time runs in step</translation>
+    </message>
+    <message>
+        <source>Computers auf die Sekunde genau synchron mit der aktuellen Zeit läuft</source>
+        <translation>with the current time, to the second.</translation>
+    </message>
+    <message>
+        <source>Beim Microsoft Windows XP Betriebssystem kann man das System selbst zur</source>
+        <translation>Today's systems set their clock from internet time servers by</translation>
+    </message>
+    <message>
+        <source>Synchronisation verwenden. Dies geht in folgenden Schritten:</source>
+        <translation>themselves. Check that yours does:</translation>
+    </message>
+    <message>
+        <source>*  Verbindung zum Internet herstellen (falls noch nicht bestehend)</source>
+        <translation>*  Linux (Debian, Ubuntu, Raspberry Pi OS): open a terminal</translation>
+    </message>
+    <message>
+        <source>*  Im Startmenü &quot;Systemsteuerung&quot; anklicken</source>
+        <translation>*  &quot;timedatectl&quot; must show &quot;System clock synchronized: yes&quot;</translation>
+    </message>
+    <message>
+        <source>*  Im Fenster &quot;Systemsteuerung&quot; die Kategorie &quot;Datums-, Zeit-, Sprach- und</source>
+        <translation>*  With systemd-timesyncd, &quot;sudo timedatectl set-ntp true&quot; switches</translation>
+    </message>
+    <message>
+        <source>   Regionaleinstellungen&quot; anklicken</source>
+        <translation>   it on (&quot;sudo apt install systemd-timesyncd&quot; if it is missing)</translation>
+    </message>
+    <message>
+        <source>*  Im Fenster &quot;Datums-, Zeit-, ...&quot; das Systemsteuerungssymbol</source>
+        <translation>*  With chrony, &quot;chronyc tracking&quot; shows the offset; &quot;Leap status:</translation>
+    </message>
+    <message>
+        <source>   &quot;Datum und Uhrzeit&quot; anklicken</source>
+        <translation>   Normal&quot; means synchronised</translation>
+    </message>
+    <message>
+        <source>*  Im Fenster &quot;Eigenschaften von Datum und Uhrzeit&quot; die Registerkarte</source>
+        <translation>*  Windows 10/11: Settings → Time &amp; language → Date &amp; time</translation>
+    </message>
+    <message>
+        <source>   &quot;Internetzeit&quot; anklicken</source>
+        <translation>   (or right-click the clock in the taskbar: &quot;Adjust date and time&quot;)</translation>
+    </message>
+    <message>
+        <source>*  Das Kästchen &quot;Automatisch mit einem Internetzeitserver synchronisieren&quot;</source>
+        <translation>*  Switch on &quot;Set time automatically&quot;, then click &quot;Sync now&quot;</translation>
+    </message>
+    <message>
+        <source>   anklicken (falls noch nicht aktiviert) und dann die Schaltfläche</source>
+        <translation>   (Windows 11: under &quot;Additional settings&quot;; Windows 10: under</translation>
+    </message>
+    <message>
+        <source>   &quot;jetzt aktualisieren&quot; anklicken</source>
+        <translation>   &quot;Synchronise your clock&quot;)</translation>
+    </message>
+    <message>
+        <source>*  Internet wieder verlassen (falls gewünscht)</source>
+        <translation>*  The line below shows what the kernel says about the clock</translation>
+    </message>
+    <message>
+        <source>Mehr Information hierzu:</source>
+        <translation>More information:</translation>
+    </message>
+    <message>
+        <source>   Im Startmenü &quot;Hilfe und Support&quot; anklicken und das Suchwort &quot;ntp&quot;</source>
+        <translation>   Linux: &quot;man timedatectl&quot;, &quot;man chronyc&quot;; Windows: search for</translation>
+    </message>
+    <message>
+        <source>   eintippen</source>
+        <translation>   &quot;time&quot; in Settings</translation>
+    </message>
+    <message>
+        <source>Zeitsynchronisationsprogramme:</source>
+        <translation>Time synchronisation programs:</translation>
+    </message>
+    <message>
+        <source>   Es gibt eine große Anzahl von Programmen zur Zeitsynchronisation</source>
+        <translation>   chrony, systemd-timesyncd and ntpsec on Linux; the Windows Time</translation>
+    </message>
+    <message>
+        <source>   Kontaktadressen finden sich in großer Zahl über die Homepage der</source>
+        <translation>   service on Windows. Germany's legal time comes from the</translation>
+    </message>
+    <message>
+        <source>   Physikalisch Technischen Bundesanstalt (PTB)                    </source>
+        <translation>   Physikalisch-Technische Bundesanstalt (PTB)</translation>
+    </message>
+    <message>
+        <source>   https://www.ptb.de:</source>
+        <translation>   https://www.ptb.de:</translation>
+    </message>
+    <message>
+        <source>   PTB&gt;Struktur&gt;Abteilung Q&gt;Fachbereich Q.4&gt;Arbeitsgruppe Q.42</source>
+        <translation>   PTB&gt;Struktur&gt;Abteilung Q&gt;Fachbereich Q.4&gt;Arbeitsgruppe Q.42</translation>
+    </message>
+    <message>
+        <source>Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)</source>
+        <translation>Linux: &quot;timedatectl timesync-status&quot; names the time server in use</translation>
+    </message>
+    <message>
+        <source>Systemuhr: synchronisiert, geschätzter Fehler &lt; 1 ms</source>
+        <translation>System clock: synchronised, estimated error &lt; 1 ms</translation>
+    </message>
+    <message>
+        <source>Systemuhr: synchronisiert, geschätzter Fehler ± %1 ms</source>
+        <translation>System clock: synchronised, estimated error ± %1 ms</translation>
+    </message>
+    <message>
+        <source>Systemuhr: NICHT synchronisiert – Baken können um Sekunden falsch angezeigt werden</source>
+        <translation>System clock: NOT synchronised – beacons may be shown seconds off</translation>
+    </message>
+    <message>
+        <source>Systemuhr: Zustand unbekannt</source>
+        <translation>System clock: state unknown</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,39 @@
+#include "platform/toolkit/UserSettings.h"
+
+#include <QSettings>
+#include <QString>
+
+namespace vcl {
+
+namespace {
+class QtSettingsStore final : public TSettingsStore {
+public:
+    explicit QtSettingsStore(std::unique_ptr<QSettings> s) : m_settings(std::move(s)) {}
+    std::optional<std::string> Read(const std::string& key) const override {
+        const QVariant v = m_settings->value(QString::fromStdString(key));
+        if (!v.isValid()) return std::nullopt;
+        return v.toString().toStdString();
+    }
+    void Write(const std::string& key, const std::string& value) override {
+        m_settings->setValue(QString::fromStdString(key), QString::fromStdString(value));
+    }
+    bool Flush() override {
+        m_settings->sync();
+        return m_settings->status() == QSettings::NoError;
+    }
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+}  // namespace
+
+std::unique_ptr<TSettingsStore> OpenUserSettings() {
+    return std::make_unique<QtSettingsStore>(
+        std::make_unique<QSettings>(QStringLiteral("skalmo"), QStringLiteral("skalmo")));
+}
+
+std::unique_ptr<TSettingsStore> OpenSettingsFile(const std::string& path) {
+    return std::make_unique<QtSettingsStore>(std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat));
+}
+
+}  // namespace vcl

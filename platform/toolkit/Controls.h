@@ -1,0 +1,100 @@
+// Stand-in controls beyond the button: a label, an edit field and a choice list on a form's
+// client area, and the mouse over the client area with its tooltip. No Qt type in this header:
+// another back end implements the same declarations.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vcl {
+
+class TForm;
+
+using TControlEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent = std::function<void(int X, int Y)>;
+
+class TEdit;
+
+// One line of text. An '&' in the caption marks the key that, with Alt, moves to FocusControl.
+class TLabel final : public TObject {
+public:
+    TLabel(TForm& owner, int left, int top, int width, int height, const std::string& caption);
+    ~TLabel() override;
+    TLabel(const TLabel&) = delete;
+    TLabel& operator=(const TLabel&) = delete;
+    std::string Caption() const;
+    void setCaption(const std::string& caption);
+    void setFontColor(TColor c);
+    void setFocusControl(TObject& control);  // a TEdit or a TComboBox
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A one-line edit field.
+class TEdit final : public TObject {
+public:
+    TEdit(TForm& owner, int left, int top, int width, int height);
+    ~TEdit() override;
+    TEdit(const TEdit&) = delete;
+    TEdit& operator=(const TEdit&) = delete;
+    std::string Text() const;
+    void setText(const std::string& text);
+    bool Enabled() const;
+    void setEnabled(bool on);
+    void SetFocus();
+    TControlEvent OnChange;
+
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A drop-down list of fixed choices, one of them chosen.
+class TComboBox final : public TObject {
+public:
+    TComboBox(TForm& owner, int left, int top, int width, int height);
+    ~TComboBox() override;
+    TComboBox(const TComboBox&) = delete;
+    TComboBox& operator=(const TComboBox&) = delete;
+    void Add(const std::string& item);
+    int ItemIndex() const;  // -1: none
+    void setItemIndex(int i);
+    void SetFocus();
+    TControlEvent OnChange;
+
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The mouse over a form's client area, in its logical pixels, and a tooltip there.
+class TClientMouse final : public TObject {
+public:
+    explicit TClientMouse(TForm& form);
+    ~TClientMouse() override;
+    TClientMouse(const TClientMouse&) = delete;
+    TClientMouse& operator=(const TClientMouse&) = delete;
+    TMouseEvent OnMouseDown;  // left button
+    TMouseEvent OnDblClick;   // left button
+    TMouseEvent OnMouseMove;  // with or without a button
+    // Shows the text as a tooltip at the point; an empty text hides it.
+    void ShowHint(int X, int Y, const std::string& text);
+    std::string Hint() const;  // the text shown now
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace vcl

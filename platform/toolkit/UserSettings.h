@@ -1,0 +1,17 @@
+// The settings store: on Qt QSettings (on Linux an INI file); each back end keeps it where its
+// platform keeps a user's settings.
+#pragma once
+
+#include "platform/core/Settings.h"
+
+#include <memory>
+#include <string>
+
+namespace vcl {
+
+// The user's configuration folder ($XDG_CONFIG_HOME or ~/.config): skalmo/skalmo.conf.
+std::unique_ptr<TSettingsStore> OpenUserSettings();
+// A settings file of the caller's choosing (tests).
+std::unique_ptr<TSettingsStore> OpenSettingsFile(const std::string& path);
+
+}  // namespace vcl

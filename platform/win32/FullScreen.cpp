@@ -1,0 +1,10 @@
+// Full screen on Win32: not built yet; F11 and --fullscreen leave the window as it is.
+#include "platform/toolkit/FullScreen.h"
+
+namespace vcl {
+
+void AddFullScreen(TForm&, TPictureMargins) {}
+void ToggleFullScreen(TForm&) {}
+bool IsFullScreen(const TForm&) { return false; }
+
+}  // namespace vcl

@@ -1,0 +1,202 @@
+// The clock window with a radio: a real rigctld (Hamlib's dummy radio) on a free loopback
+// port. The fake clock drives the slots; the link's news arrive as posted messages, which the
+// tests let through with processEvents, never with an idle round.
+#include "app/EinstellungsWindow.h"
+#include "platform/qt/QtAccess.h"
+#include "support/QtTestMain.h"
+#include "support/Rigctld.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace testsupport;
+using SkalmoWindow::FormSkalmo;
+
+radio::Anschluss rigctldAuf(int port) {
+    radio::Anschluss a;
+    a.art = radio::Anschluss::Art::Rigctld;
+    a.host = "127.0.0.1";
+    a.port = port;
+    return a;
+}
+
+// Lets the link's messages through until the condition holds.
+bool pumpeBis(const std::function<bool()>& bedingung) {
+    return bis([&] {
+        processEvents();
+        return bedingung();
+    });
+}
+
+// One evaluation at the given time; what it drew.
+std::vector<std::string> werteAus(vcl::TDateTime t) {
+    fakeClock = t;
+    return record([] {
+        bool done = false;
+        FormSkalmo->FormIdle(nullptr, done);
+    });
+}
+
+bool zeichnetZeit(const std::vector<std::string>& ops, const std::string& zeit) {
+    for (const std::string& z : ops)
+        if (z.find("\" " + zeit + " \"") != std::string::npos) return true;
+    return false;
+}
+
+class RadioWindow : public ::testing::Test {
+protected:
+    void starte(const radio::Anschluss& funk, vcl::TDateTime t, std::optional<int> folge = std::nullopt) {
+        SkalmoWindow::StartVorgaben = {{}, std::string("JO62QM"), funk, folge};
+        startWindows(t);
+        werteAus(t);
+    }
+    void TearDown() override {
+        closeWindows();
+        SkalmoWindow::StartVorgaben = {};
+    }
+    std::string titel() const { return vcl::qtWindow(*FormSkalmo)->windowTitle().toStdString(); }
+};
+
+TEST_F(RadioWindow, HearsTheBeaconOnTheBandItIsTunedTo) {
+    Rigctld rigctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft()) << "rigctld (libhamlib-utils) is needed";
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 21150000"), "RPRT 0");
+    starte(rigctldAuf(rigctld.port()), at(12, 1, 5));  // slot 7: ZL6B on 15 m
+    ASSERT_TRUE(pumpeBis([&] { return KonstVar::GehoertesBand == 2; })) << titel();
+    EXPECT_EQ(titel(), "Skalmo – 15 m: ZL6B New Zealand");
+    // The next slot: the title follows the beacons through the band.
+    werteAus(at(12, 1, 10));
+    EXPECT_EQ(titel(), "Skalmo – 15 m: VK6RBP Australia");
+    // Within 1 kHz still; beyond it no band.
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 21151000"), "RPRT 0");
+    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->funk()->lage().frequenz == 21'151'000; }));
+    processEvents();
+    EXPECT_EQ(KonstVar::GehoertesBand, 2);
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 21151001"), "RPRT 0");
+    ASSERT_TRUE(pumpeBis([&] { return KonstVar::GehoertesBand == -1; }));
+    EXPECT_EQ(titel(), "Skalmo");
+}
+
+TEST_F(RadioWindow, AClickOnACallSignTunesToTheBandItIsOnOrComesToNext) {
+    Rigctld rigctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft());
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 7030000"), "RPRT 0");
+    starte(rigctldAuf(rigctld.port()), at(12, 0, 5));  // slot 1
+    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->funk()->lage().zustand == radio::Zustand::Verbunden; }));
+    struct Fall {
+        const char* was;
+        QPoint wo;
+        std::string frequenz;
+    };
+    const Fall faelle[] = {
+        {"ZL6B, on no band before 20 m at slot 5", {710, 262}, "14100000"},
+        {"OA4B, on 15 m now", {360, 141}, "21150000"},
+        {"the dot of 4U1UN, on 20 m now", {490, 100}, "14100000"},
+        {"CS3B, on 10 m now", {250, 264}, "28200000"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QTest::mouseClick(vcl::clientWidget(*FormSkalmo), Qt::LeftButton, {}, f.wo);
+        // The frequency first, then the mode: both, once the link has carried the tune out.
+        ASSERT_TRUE(pumpeBis([&] {
+            return frageRigctld(rigctld.port(), "f") == f.frequenz && frageRigctld(rigctld.port(), "m") == "CW";
+        }));
+    }
+}
+
+TEST_F(RadioWindow, TheTooltipOfACallSign) {
+    starte({}, at(12, 2, 10));  // no radio; slot 14: 4X6TU on 17 m
+    QTest::mouseMove(vcl::clientWidget(*FormSkalmo), QPoint(290, 405));
+    processEvents();
+    EXPECT_EQ(FormSkalmo->maus()->Hint(),
+              "4X6TU · Tel Aviv, Israel · KM72jb\n134° · 2854 km\n"
+              "20 m in 2:50, 17 m jetzt, 15 m in 0:10, 12 m in 0:20, 10 m in 0:30");
+    QTest::mouseMove(vcl::clientWidget(*FormSkalmo), QPoint(490, 300));  // the hub
+    processEvents();
+    EXPECT_EQ(FormSkalmo->maus()->Hint(), "");
+}
+
+TEST_F(RadioWindow, FollowsABeaconThroughTheBandsUntilTheDialIsTurned) {
+    Rigctld rigctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft());
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 7030000"), "RPRT 0");
+    starte(rigctldAuf(rigctld.port()), at(12, 1, 55), 12);  // 4X6TU; slot 12, on no band
+    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->funk()->lage().zustand == radio::Zustand::Verbunden; }));
+    EXPECT_EQ(frageRigctld(rigctld.port(), "f"), "7030000") << "on no band: the radio stays";
+    struct Schritt {
+        int minute, sekunde;
+        const char* frequenz;
+    };
+    const Schritt schritte[] = {
+        {2, 0, "14100000"}, {2, 10, "18110000"}, {2, 20, "21150000"},
+        {2, 30, "24930000"}, {2, 40, "28200000"}, {2, 50, "28200000"},  // slot 18: on no band
+    };
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(::testing::Message() << "12:0" << s.minute << ":" << s.sekunde);
+        werteAus(at(12, s.minute, s.sekunde));
+        ASSERT_TRUE(pumpeBis([&] { return frageRigctld(rigctld.port(), "f") == s.frequenz; }));
+        ASSERT_EQ(FormSkalmo->folgt(), 12);
+    }
+    // The user turns the dial: following ends, and the next slot leaves the radio alone.
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 28074000"), "RPRT 0");
+    ASSERT_TRUE(pumpeBis([&] { return !FormSkalmo->folgt().has_value(); }));
+    werteAus(at(12, 5, 0));  // 4X6TU on 20 m again
+    EXPECT_FALSE(FormSkalmo->folgt().has_value());
+}
+
+TEST_F(RadioWindow, RigctldGoneAndBackAgain) {
+    Rigctld rigctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft());
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 14100000"), "RPRT 0");
+    starte(rigctldAuf(rigctld.port()), at(12, 0, 5));
+    ASSERT_TRUE(pumpeBis([&] { return titel() == "Skalmo – 20 m: 4U1UN United Nations"; })) << titel();
+    rigctld.stoppe();
+    // Every second is drawn as it comes, whatever the link is doing meanwhile.
+    int sekunde = 6;
+    ASSERT_TRUE(pumpeBis([&] {
+        const auto ops = werteAus(at(12, 0, sekunde));
+        EXPECT_TRUE(zeichnetZeit(ops, "12:00:0" + std::to_string(sekunde)));
+        sekunde = sekunde == 9 ? 6 : sekunde + 1;
+        return titel() == "Skalmo – Funkgerät nicht erreichbar";
+    }));
+    EXPECT_EQ(KonstVar::GehoertesBand, -1);
+    rigctld.starte();
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 14100000"), "RPRT 0");
+    ASSERT_TRUE(pumpeBis([&] { return titel() == "Skalmo – 20 m: 4U1UN United Nations"; })) << titel();
+}
+
+TEST_F(RadioWindow, APeerThatNeverAnswersDoesNotHoldTheClock) {
+    StummerPartner stumm;
+    starte(rigctldAuf(stumm.port()), at(12, 0, 5));
+    // Each second is drawn, and a click handled, while the link's thread waits on the silent
+    // connection: proven when that connection is still open afterwards. A slow machine whose
+    // link gave up meanwhile just tries the next connection.
+    bool bewiesen = false;
+    int sekunde = 10;
+    ASSERT_TRUE(bis([&] {
+        if (!stumm.angenommen() || !stumm.offen()) return false;
+        const int vorher = stumm.anzahl();
+        bool alle = true;
+        for (int i = 0; i < 3; ++i, ++sekunde) {
+            const std::string zeit = "12:00:" + std::to_string(sekunde);
+            alle = alle && zeichnetZeit(werteAus(at(12, 0, sekunde)), zeit);
+        }
+        QTest::mouseClick(vcl::clientWidget(*FormSkalmo), Qt::LeftButton, {}, QPoint(710, 262));
+        processEvents();
+        if (sekunde > 50) sekunde = 10;
+        bewiesen = alle && stumm.offen() && stumm.anzahl() == vorher;
+        return bewiesen;
+    }));
+    EXPECT_TRUE(bewiesen);
+    EXPECT_NE(FormSkalmo->funk()->lage().zustand, radio::Zustand::Verbunden);
+}
+
+}  // namespace

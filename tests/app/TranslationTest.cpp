@@ -1,0 +1,163 @@
+// The program's languages: the English translation is complete and shown where the program
+// speaks (menu, help window, title, status line), German stays the design's text, and the
+// desktop's language decides which one a user sees.
+#include "platform/qt/QtAccess.h"
+#include "support/QtTestMain.h"
+
+#include "platform/toolkit/Translation.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using SkalmoWindow::FormSkalmo;
+using SyncWindow::FormSync;
+
+namespace {
+
+struct Nachricht {
+    std::string kontext, quelle, uebersetzung, art;
+};
+
+std::vector<Nachricht> liesTs(const char* pfad) {
+    QFile datei(QString::fromUtf8(pfad));
+    EXPECT_TRUE(datei.open(QIODevice::ReadOnly)) << pfad;
+    std::vector<Nachricht> r;
+    QXmlStreamReader xml(&datei);
+    std::string kontext;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("name")) kontext = xml.readElementText().toStdString();
+        else if (xml.name() == QLatin1String("message")) r.push_back({kontext, {}, {}, {}});
+        else if (xml.name() == QLatin1String("source") && !r.empty()) r.back().quelle = xml.readElementText().toStdString();
+        else if (xml.name() == QLatin1String("translation") && !r.empty()) {
+            r.back().art = xml.attributes().value(QLatin1String("type")).toString().toStdString();
+            r.back().uebersetzung = xml.readElementText().toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return r;
+}
+
+// Every text the two windows can show, with the translation loaded: the menu, both captions,
+// the help window painted, its status line and the title for each state of the system clock.
+struct Gezeigt {
+    std::vector<std::string> menu;
+    std::string hilfeTitel, ok;
+    std::vector<std::string> hilfe;  // the help window's painted lines
+    std::vector<std::string> zustaende;
+    std::string titel;
+};
+
+Gezeigt allesGezeigt() {
+    Gezeigt g;
+    startWindows(at(12, 0, 5));
+    for (QAction* a : vcl::qtWindow(*FormSkalmo)->menuBar()->actions()) g.menu.push_back(a->text().toStdString());
+    g.hilfeTitel = vcl::qtWindow(*FormSync)->windowTitle().toStdString();
+    g.ok = vcl::qtButton(*FormSync->OK)->text().toStdString();
+    {
+        const vcl::TraceRecorder recorder(FormSync->Canvas());
+        FormSync->zeichne();
+        for (const vcl::TraceOp& op : recorder.ops())
+            if (op.is(vcl::TraceKind::TextOut)) g.hilfe.push_back(op.text);
+    }
+    for (const vcl::TClockState z : {vcl::TClockState{vcl::TClockSync::Synchronised, 400},
+                                     vcl::TClockState{vcl::TClockSync::Synchronised, 3000},
+                                     vcl::TClockState{vcl::TClockSync::Unsynchronised, 0}, vcl::TClockState{}})
+        g.zustaende.push_back(SyncWindow::uhrzustandText(z));
+    g.titel = SkalmoWindow::fensterTitel({vcl::TClockSync::Unsynchronised, 0});
+    closeWindows();
+    return g;
+}
+
+class Sprache : public ::testing::Test {
+protected:
+    void TearDown() override { skalmo::setLanguage("de"); }
+};
+
+TEST_F(Sprache, TheEnglishFileTranslatesEveryMessageIntoSomethingOfItsOwn) {
+    const std::vector<Nachricht> n = liesTs(SKALMO_TS_EN);
+    ASSERT_GT(n.size(), 30u);
+    for (const Nachricht& m : n) {
+        SCOPED_TRACE(m.kontext + "|" + m.quelle);
+        EXPECT_FALSE(m.quelle.empty());
+        EXPECT_FALSE(m.uebersetzung.empty());
+        EXPECT_EQ(m.art, "") << "unfinished or obsolete";
+    }
+}
+
+TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
+    ASSERT_EQ(skalmo::setLanguage("en"), "en");
+    const Gezeigt g = allesGezeigt();
+    EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
+    EXPECT_EQ(g.menu, (std::vector<std::string>{"Close", "Synchronise"}));
+    EXPECT_EQ(g.hilfeTitel, "Synchronise");
+    ASSERT_FALSE(g.hilfe.empty());
+    EXPECT_EQ(g.hilfe.front(), "Keeping the computer clock exact");
+    EXPECT_EQ(g.zustaende, (std::vector<std::string>{
+                               "System clock: synchronised, estimated error < 1 ms",
+                               "System clock: synchronised, estimated error ± 3 ms",
+                               "System clock: NOT synchronised – beacons may be shown seconds off",
+                               "System clock: state unknown"}));
+    EXPECT_EQ(g.titel, "Skalmo – system clock not synchronised");
+    // The steps are for today's systems.
+    const auto steht = [&](const char* wort) {
+        for (const std::string& z : g.hilfe)
+            if (z.find(wort) != std::string::npos) return true;
+        return false;
+    };
+    for (const char* wort : {"timedatectl", "chrony", "Windows 10/11", "Sync now"}) EXPECT_TRUE(steht(wort)) << wort;
+}
+
+TEST_F(Sprache, GermanIsTheDesignsTextExactly) {
+    ASSERT_EQ(skalmo::setLanguage("de"), "de");
+    const Gezeigt g = allesGezeigt();
+    EXPECT_EQ(g.menu, (std::vector<std::string>{"schließen", "synchronisieren"}));
+    EXPECT_EQ(g.hilfeTitel, "synchronisieren");
+    EXPECT_EQ(g.ok, "OK");
+    ASSERT_EQ(g.hilfe.size(), 28u);  // heading, 25 lines, status line, hint
+    EXPECT_EQ(g.hilfe[0], "Synchronisieren der Computeruhr");
+    EXPECT_EQ(g.hilfe[3], "Beim Microsoft Windows XP Betriebssystem kann man das System selbst zur");
+    EXPECT_EQ(g.zustaende[1], "Systemuhr: synchronisiert, geschätzter Fehler ± 3 ms");
+    EXPECT_EQ(g.titel, "Skalmo – Systemuhr nicht synchronisiert");
+}
+
+TEST_F(Sprache, AnyFormOfTheLanguageFindsItsFile) {
+    struct Fall {
+        const char* wunsch;
+        const char* gezeigt;
+    };
+    const Fall faelle[] = {
+        {"en", "en"}, {"en_GB", "en"}, {"en-US", "en"}, {"de", "de"}, {"de_AT", "de"}, {"de-CH", "de"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wunsch);
+        EXPECT_TRUE(skalmo::hasLanguage(f.wunsch));
+        EXPECT_EQ(skalmo::setLanguage(f.wunsch), f.gezeigt);
+    }
+    EXPECT_FALSE(skalmo::hasLanguage("fr"));
+}
+
+// Run by CTest under several desktop locales, with the language each should give.
+TEST_F(Sprache, TheDesktopsLanguageDecides) {
+    const char* erwartet = std::getenv("SKALMO_EXPECT_LANGUAGE");
+    if (!erwartet) GTEST_SKIP() << "run by CTest with a locale and SKALMO_EXPECT_LANGUAGE";
+    EXPECT_EQ(skalmo::setLanguage({}), erwartet);
+    startWindows(at(12, 0, 5));
+    const std::string menu = vcl::qtWindow(*FormSkalmo)->menuBar()->actions().front()->text().toStdString();
+    closeWindows();
+    EXPECT_EQ(menu, std::string(erwartet) == "en" ? "Close" : "schließen");
+}
+
+}  // namespace
