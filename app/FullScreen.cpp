@@ -158,7 +158,8 @@ private:
 };
 
 FullScreen* find(const vcl::TForm& form) {
-    return form.qtWindow()->findChild<FullScreen*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    // By name as a QObject: Qt 6.8's findChild takes only classes with their own meta-object.
+    return dynamic_cast<FullScreen*>(form.qtWindow()->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly));
 }
 
 }  // namespace
