@@ -38,7 +38,7 @@ TFormSkalmo::TFormSkalmo() {
     synchronisieren1 = MainMenu1.Add(tr("synchronisieren"), [this](TObject* s) { synchronisieren1Click(s); });
     schlieen1->ShortCut = "Ctrl+Q";
     synchronisieren1->ShortCut = "F1";
-    einstellungen1 = MainMenu1.Add("einstellungen", [this](TObject* s) { einstellungen1Click(s); });
+    einstellungen1 = MainMenu1.Add(tr("einstellungen"), [this](TObject* s) { einstellungen1Click(s); });
     einstellungen1->ShortCut = "Ctrl+E";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");

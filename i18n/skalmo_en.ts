@@ -12,6 +12,10 @@
         <translation>Synchronise</translation>
     </message>
     <message>
+        <source>einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
         <source>Skalmo – Systemuhr nicht synchronisiert</source>
         <translation>Skalmo – system clock not synchronised</translation>
     </message>

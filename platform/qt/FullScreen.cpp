@@ -147,7 +147,8 @@ private:
 };
 
 FullScreen* find(const TForm& form) {
-    return qtWindow(form)->findChild<FullScreen*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    // By name as a QObject: Qt 6.8's findChild takes only classes with their own meta-object.
+    return dynamic_cast<FullScreen*>(qtWindow(form)->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly));
 }
 
 }  // namespace

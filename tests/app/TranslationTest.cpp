@@ -101,7 +101,7 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
     ASSERT_EQ(skalmo::setLanguage("en"), "en");
     const Gezeigt g = allesGezeigt();
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
-    EXPECT_EQ(g.menu, (std::vector<std::string>{"Close", "Synchronise"}));
+    EXPECT_EQ(g.menu, (std::vector<std::string>{"Close", "Synchronise", "Settings"}));
     EXPECT_EQ(g.hilfeTitel, "Synchronise");
     ASSERT_FALSE(g.hilfe.empty());
     EXPECT_EQ(g.hilfe.front(), "Keeping the computer clock exact");
@@ -123,7 +123,7 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
 TEST_F(Sprache, GermanIsTheDesignsTextExactly) {
     ASSERT_EQ(skalmo::setLanguage("de"), "de");
     const Gezeigt g = allesGezeigt();
-    EXPECT_EQ(g.menu, (std::vector<std::string>{"schließen", "synchronisieren"}));
+    EXPECT_EQ(g.menu, (std::vector<std::string>{"schließen", "synchronisieren", "einstellungen"}));
     EXPECT_EQ(g.hilfeTitel, "synchronisieren");
     EXPECT_EQ(g.ok, "OK");
     ASSERT_EQ(g.hilfe.size(), 28u);  // heading, 25 lines, status line, hint

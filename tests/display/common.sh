@@ -10,3 +10,15 @@ clean_up() {
 }
 trap clean_up EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Starts Xvfb with one screen of WIDTHxHEIGHT on a free display and points DISPLAY and a private
+# XDG_RUNTIME_DIR at it, with no Wayland display.
+start_xvfb() {
+    mkfifo "$workdir/fd"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$workdir/fd" >/dev/null 2>&1 &
+    server=$!
+    read -r number <"$workdir/fd"
+    export DISPLAY=":$number"
+    export XDG_RUNTIME_DIR="$workdir/xdg"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY
+}

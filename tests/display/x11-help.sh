@@ -11,14 +11,7 @@ done
 
 . "$(dirname "$0")/common.sh"
 
-mkfifo "$workdir/fd"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$workdir/fd" >/dev/null 2>&1 &
-server=$!
-read -r number <"$workdir/fd"
-export DISPLAY=":$number"
-export XDG_RUNTIME_DIR="$workdir/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY
+start_xvfb 800x600
 openbox --config-file /dev/null >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; clean_up' EXIT

@@ -13,16 +13,9 @@ done
 
 . "$(dirname "$0")/common.sh"
 
-mkfifo "$workdir/fd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/fd" >/dev/null 2>&1 &
-server=$!
-read -r number <"$workdir/fd"
-export DISPLAY=":$number"
+start_xvfb 1024x768
 # The same zone and font resolution for the window and for the trace on the offscreen platform.
 export TZ=UTC QT_FONT_DPI=96
-export XDG_RUNTIME_DIR="$workdir/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY
 
 env QT_QPA_PLATFORM=xcb "$skalmo" >"$workdir/skalmo.log" 2>&1 </dev/null &
 clock=$!
