@@ -27,7 +27,8 @@ constexpr const char* kName = "skalmo_full_screen";
 class FullScreen final : public QObject {
 public:
     FullScreen(QMainWindow& window, TPictureMargins margins, QColor around)
-        : QObject(&window), m_window(window), m_bar(window.menuBar()), m_margins(std::move(margins)), m_around(around) {
+        : QObject(&window), m_window(window), m_bar(window.menuBar()), m_barObject(m_bar.data()),
+          m_margins(std::move(margins)), m_around(around) {
         setObjectName(QString::fromLatin1(kName));
         auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), &window);
         connect(f11, &QShortcut::activated, this, &FullScreen::toggle);
@@ -61,7 +62,9 @@ protected:
             else if (e->type() == QEvent::WindowStateChange) apply();
             else if (e->type() == QEvent::Show) watchPointer();
             else if (e->type() == QEvent::Paint) paintMargins();
-        } else if (obj == m_bar) {
+        } else if (obj == m_barObject) {
+            // While the bar is torn down only a QWidget is left of it: nothing to follow then.
+            if (!qobject_cast<QMenuBar*>(obj)) return false;
             // F10 shows the bar (the menu keys do); once the keys leave it, it hides again.
             if (e->type() == QEvent::Show || e->type() == QEvent::Hide) placePicture();
             // Escape in the bar ends its use without taking the focus away.
@@ -138,6 +141,7 @@ private:
 
     QMainWindow& m_window;
     QPointer<QMenuBar> m_bar;  // the form's menu (setMenu refills this same bar)
+    const QObject* m_barObject;  // the same, only to recognise its events (no cast needed)
     TPictureMargins m_margins;
     QColor m_around;
     QShortcut* m_escape = nullptr;
