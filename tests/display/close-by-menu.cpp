@@ -11,24 +11,20 @@
 
 #include <cstdio>
 #include <set>
-#include <utility>
 
 int main(int argc, char** argv) {
     vcl::Application.Initialize(argc, argv);
     skalmo::createWindows();
     std::set<int> seconds;
     const vcl::TIdleEvent clock = vcl::Application.OnIdle;
-    bool closing = false;
     vcl::Application.OnIdle = [&](vcl::TObject* sender, bool& done) {
         clock(sender, done);
         seconds.insert(KonstVar::Sekunde);
-        // Two seconds drawn: as a click on the menu item does, its action is triggered.
-        if (seconds.size() == 2 && !std::exchange(closing, true))
-            QTimer::singleShot(0, [] { vcl::qtAction(*SkalmoWindow::FormSkalmo->schlieen1)->trigger(); });
     };
-    // Only a hang reaches this.
-    QTimer::singleShot(25'000, [] {
-        std::fprintf(stderr, "FAIL: still running 25 s after start\n");
+    // As a click on the menu item does: its action is triggered.
+    QTimer::singleShot(2500, [] { vcl::qtAction(*SkalmoWindow::FormSkalmo->schlieen1)->trigger(); });
+    QTimer::singleShot(10'000, [] {
+        std::fprintf(stderr, "FAIL: still running 10 s after start\n");
         std::_Exit(1);
     });
     vcl::Application.Run();
