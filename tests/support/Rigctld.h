@@ -3,6 +3,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -62,20 +63,30 @@ inline int freierPort() {
     return ntohs(a.sin_port);
 }
 
-// One command to rigctld, its first answer line ("" when it cannot be asked).
+// One command to rigctld, its first answer line ("" when it cannot be asked). rigctld now and
+// then resets a connection it has just accepted (seen with Hamlib 4.5, about one in 1500):
+// such a connection is asked again; only a refused one means nobody is there.
 inline std::string frageRigctld(int port, const std::string& befehl) {
-    const int s = verbindeLoopback(port);
-    if (s < 0) return {};
-    const std::string zeile = befehl + "\n";
-    if (::send(s, zeile.data(), zeile.size(), MSG_NOSIGNAL) < 0) {
+    for (int versuch = 0; versuch < 5; ++versuch) {
+        const int s = verbindeLoopback(port);
+        if (s < 0) return {};
+        const std::string zeile = befehl + "\n";
+        std::string antwort;
+        bool ganz = false;
+        if (::send(s, zeile.data(), zeile.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(zeile.size())) {
+            char c = 0;
+            while (::recv(s, &c, 1, 0) == 1) {
+                if (c == '\n') {
+                    ganz = true;
+                    break;
+                }
+                antwort += c;
+            }
+        }
         ::close(s);
-        return {};
+        if (ganz) return antwort;
     }
-    std::string antwort;
-    char c = 0;
-    while (::recv(s, &c, 1, 0) == 1 && c != '\n') antwort += c;
-    ::close(s);
-    return antwort;
+    return {};
 }
 
 class Rigctld {
@@ -92,7 +103,15 @@ public:
     void starte() {
         const std::string port = std::to_string(m_port);
         const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(), nullptr};
-        if (::posix_spawnp(&m_pid, "rigctld", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        // Its output goes nowhere: a rigctld left behind by a crashed test must not hold ctest's
+        // pipe open.
+        posix_spawn_file_actions_t aus;
+        posix_spawn_file_actions_init(&aus);
+        posix_spawn_file_actions_addopen(&aus, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&aus, 2, "/dev/null", O_WRONLY, 0);
+        const int fehler = ::posix_spawnp(&m_pid, "rigctld", &aus, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&aus);
+        if (fehler != 0) {
             m_pid = -1;
             return;
         }
