@@ -3,7 +3,10 @@
 // second boundary the new time readout reaches the canvas, the time from start to the first
 // full frame, and the resident memory. Prints one table; figures are never asserted.
 //
-//   skalmo-bench-live [--seconds N] [--no-trace]     (default 60 s)
+// With --stalled-radio the clock is given a radio link whose peer accepts and never answers:
+// the figures then show whether a stalled radio holds the clock back.
+//
+//   skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio]     (default 60 s)
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "platform/core/RunTime.h"
@@ -14,8 +17,11 @@
 #include <QAbstractEventDispatcher>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +102,7 @@ std::int64_t prozessStartNanos() {
 // A simulated day after the live run: the clock window evaluated once per second of a fake
 // clock that crosses a midnight, a month end and a year end, then the resident memory again.
 double gSoakRssMb = -1;
+const char* gFunkAmEnde = "none";
 long gSoakAuswertungen = 0;
 
 void nachDemTag() {
@@ -288,8 +295,23 @@ void zeile(const std::string& figur, const std::string& wert, const std::string&
 const char* urteil(double wert, double ziel) { return wert < 0 ? "n/a" : wert <= ziel ? "OK" : "OVER"; }
 
 int fehler(const char* text) {
-    std::fprintf(stderr, "skalmo-bench-live: %s\nusage: skalmo-bench-live [--seconds N] [--no-trace]\n", text);
+    std::fprintf(stderr, "skalmo-bench-live: %s\nusage: skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio]\n",
+                 text);
     return 2;
+}
+
+// A loopback port that listens and is never served: the kernel completes each connection, so
+// the radio link's requests wait on an answer that never comes. Returns the port, or -1.
+int stummerPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 64) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+        return -1;
+    return ntohs(a.sin_port);  // the socket stays open for the whole run
 }
 
 }  // namespace
@@ -301,6 +323,7 @@ int main(int argc, char** argv) {
 
     int sekunden = 60;
     bool mitSpur = true;
+    bool stummerFunk = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* ende = nullptr;
@@ -309,6 +332,8 @@ int main(int argc, char** argv) {
             sekunden = static_cast<int>(n);
         } else if (std::strcmp(argv[i], "--no-trace") == 0) {
             mitSpur = false;  // CPU without the readout probe, to see that the probe costs nothing
+        } else if (std::strcmp(argv[i], "--stalled-radio") == 0) {
+            stummerFunk = true;
         } else {
             return fehler("unknown argument");
         }
@@ -318,6 +343,15 @@ int main(int argc, char** argv) {
     int qtArgc = 1;  // our options are not Qt's
     vcl::Application.Initialize(qtArgc, argv);
     m.nachInitMono = nanos(CLOCK_MONOTONIC);
+    if (stummerFunk) {
+        const int port = stummerPort();
+        if (port < 0) return fehler("no loopback port for the stalled radio");
+        radio::Anschluss funk;
+        funk.art = radio::Anschluss::Art::Rigctld;
+        funk.host = "127.0.0.1";
+        funk.port = port;
+        SkalmoWindow::StartVorgaben.funk = funk;
+    }
     skalmo::createWindows();
     m.nachFormMono = nanos(CLOCK_MONOTONIC);
     nachRedraw();  // showing the window may have drawn everything already
@@ -368,6 +402,8 @@ int main(int argc, char** argv) {
         m.spitzeMb = statusMb("VmHWM");
         m.rundenAmEnde = m.leerlaufRunden;
         m.gemessen = false;
+        if (const radio::TFunkgeraet* funk = FormSkalmo->funk())
+            gFunkAmEnde = funk->lage().zustand == radio::Zustand::Verbunden ? "connected" : "not connected";
         nachDemTag();
         vcl::Application.Terminate();
     });
@@ -390,7 +426,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nskalmo-bench-live: the clock with the system clock on the offscreen platform, measured from "
                 "%d ms after start for %.2f s%s\n\n",
-                kEinschwingenMs, wandS, mitSpur ? "" : " (no readout probe)");
+                kEinschwingenMs, wandS,
+                stummerFunk ? " (radio link to a peer that never answers)" : mitSpur ? "" : " (no readout probe)");
     zeile("figure", "value", "target", "");
     zeile("CPU of the running clock, % of one core", zahl("%.4f %%", cpuProzent), "<= 0.05 %",
           urteil(cpuProzent, kZielCpuProzent));
@@ -410,6 +447,8 @@ int main(int argc, char** argv) {
         zeile("  time readouts drawn / full redraws", std::to_string(m.zeitAnzeigen) + " / " + std::to_string(m.volleRedraws),
               "", "");
     }
+    if (stummerFunk) zeile("radio link at the end (never answered)", gFunkAmEnde, "not connected",
+                           std::strcmp(gFunkAmEnde, "connected") != 0 ? "OK" : "WRONG");
     zeile("start to first full frame, from process creation", zahl("%.1f ms", startProzess), "<= 80 ms",
           urteil(startProzess, kZielStartMs));
     zeile("  from main entry", zahl("%.1f ms", startMain), "", "");

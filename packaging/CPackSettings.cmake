@@ -19,9 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies from dpkg-shlibdeps. Added by hand: the face that stands in for Courier,
-# and Qt's platform plugins, which the Qt libraries only recommend (qt6-wayland for Wayland).
+# and Qt's platform plugins, which the Qt libraries only recommend (qt6-wayland for Wayland;
+# libxcb-cursor0, without which Qt 6.5 and later do not load the X11 plugin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-wayland, libxcb-cursor0")
 
 # Windows: the portable archive (cpack -G ZIP), the program and its licence in one folder.
 if(WIN32)

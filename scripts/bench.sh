@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks (Release, in build-bench) and runs them: the
 # drawing costs (medians of 10 repetitions), the real clock in its event loop with the system
-# clock, and the real program side by side on X11 (Xvfb), on Wayland (headless weston) and
-# offscreen with a bare Qt clock and xclock (60 s unless --seconds N). Ends with one table of
-# every figure against its target. Figures depend on the machine: run it on an otherwise idle
-# one.
+# clock (once more with a radio link whose peer never answers), and the real program side by
+# side on X11 (Xvfb), on Wayland (headless weston) and offscreen with a bare Qt clock and xclock
+# (60 s unless --seconds N). Ends with one table of every figure against its target. Figures
+# depend on the machine: run it on an otherwise idle one.
 #
 #   bash scripts/bench.sh [--seconds N] [--side-by-side]    (--side-by-side: only that part)
 set -euo pipefail
@@ -40,6 +40,9 @@ if ((!side_by_side_only)); then
     echo
     echo "== the running clock, ${seconds} s (skalmo-bench-live)"
     ./build-bench/bench/skalmo-bench-live --seconds "$seconds" | tee "$logdir/live.txt"
+    echo
+    echo "== the running clock with a radio that never answers, ${seconds} s (skalmo-bench-live --stalled-radio)"
+    ./build-bench/bench/skalmo-bench-live --seconds "$seconds" --stalled-radio | tee "$logdir/stalled.txt"
 fi
 
 # ---- Side by side on the window systems ---------------------------------------------------
@@ -154,4 +157,6 @@ if ((!side_by_side_only)); then
     echo "== all figures"
     sed -n '/^figure /,$p' "$logdir/drawing.txt"
     sed -n '/^figure /,$p' "$logdir/live.txt" | tail -n +2
+    echo "-- with a radio that never answers"
+    sed -n '/^figure /,$p' "$logdir/stalled.txt" | tail -n +2
 fi

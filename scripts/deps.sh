@@ -13,6 +13,7 @@ pakete=(
     dpkg-dev  # dpkg-shlibdeps, for the dependencies of the .deb that cpack builds
     valgrind xvfb xauth
     qt6-wayland  # the clock runs natively on Wayland
+    libxcb-cursor0  # Qt 6.5 and later load their X11 plugin only with it, and do not depend on it
     weston x11-apps xdotool openbox x11-utils  # the display tests and the side-by-side benchmark: a headless
                              # compositor, xclock for scale, clicks on the menu under Xvfb
     lintian  # checks the .deb the packaging test builds

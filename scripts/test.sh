@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test:
-# once in a normal build, once under AddressSanitizer + UndefinedBehaviorSanitizer. The second
-# build also wakes at each new second by the portable timer, so the window and clock tests run
-# once with each kind of wake-up.
+# once in a normal build, then the Windows program's under Wine, then once more under
+# AddressSanitizer + UndefinedBehaviorSanitizer. The sanitizer build also wakes at each new
+# second by the portable timer, so the window and clock tests run once with each kind of wake-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,6 +13,9 @@ echo "== build and test (RelWithDebInfo)"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+echo "== the Windows program: cross-built and tested under Wine"
+SKALMO_LINUX_TRACE="$PWD/build-test/tools/skalmo-trace" bash scripts/windows.sh
 
 echo "== build and test under ASan + UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSKALMO_SANITIZE=ON -DSKALMO_WAKEUP_FALLBACK=ON \

@@ -27,11 +27,12 @@ clock=""
 
 # Anything on stderr that is not protocol traffic is a message from the program or Qt.
 grep -v '^\[ *[0-9.]*\]' "$workdir/logdir" | grep . && fail "the program printed something"
-# "Skalmo", or with the note that the system clock is not synchronised.
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Skalmo' "$workdir/logdir" || fail "no Skalmo toplevel"
-grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$workdir/logdir" || fail "no picture attached"
+# "Skalmo", or with the note that the system clock is not synchronised. libwayland 1.23 writes
+# objects as "name#id" and may name the queue before the arrow; older ones "name@id".
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Skalmo' "$workdir/logdir" || fail "no Skalmo toplevel"
+grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]' "$workdir/logdir" || fail "no picture attached"
 # Commits of a new picture, by the second (the log's stamps are milliseconds).
-seconds=$(grep -E '^\[ *[0-9.]+\] +-> wl_surface@[0-9]+\.commit\(\)' "$workdir/logdir" \
+seconds=$(grep -E '^\[ *[0-9.]+\] +(\{[^}]*\} +)?-> wl_surface[@#][0-9]+\.commit\(\)' "$workdir/logdir" \
     | sed -E 's/^\[ *([0-9]+)[0-9]{3}\.[0-9]*\].*/\1/' | sort -u | wc -l)
 [ "$seconds" -ge 3 ] || fail "commits in $seconds distinct seconds over 5 s"
 echo "ok: native on Wayland, a toplevel \"Skalmo\" with a picture, new commits in $seconds seconds"
