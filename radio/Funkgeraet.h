@@ -49,7 +49,8 @@ public:
 };
 
 // The link through Hamlib; `meldung` runs on the link's thread after each change of lage().
-// Ends (and joins) the thread in its destructor, within one radio timeout.
+// Ends the thread in its destructor, waiting at most about one radio timeout: a thread held
+// longer inside Hamlib is left to finish by itself, and tells no one anything more.
 std::unique_ptr<TFunkgeraet> oeffneHamlib(const Anschluss& anschluss, TFunkgeraet::Meldung meldung);
 
 }  // namespace radio

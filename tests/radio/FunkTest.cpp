@@ -1,13 +1,16 @@
 // The Hamlib link against a real rigctld: reading, tuning, a rigctld that dies and comes back,
-// a peer that refuses, one that never answers and one that answers garbage.
+// a peer that refuses, one that never answers, one that falls silent and one that answers
+// garbage.
 #include "radio/Funkgeraet.h"
 #include "support/Rigctld.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,57 @@ TEST(Funk, APeerThatAnswersGarbage) {
     ende = true;
     ::shutdown(server, SHUT_RDWR);
     schwaetzer.join();
+    ::close(server);
+}
+
+// Answers the first connection's first line, as a rigctld would, then accepts every further
+// connection and never says a word: Hamlib's own open then waits on silence (for a minute on
+// Hamlib 4.6, whatever timeout it is given). Closing the link must not wait for that.
+TEST(Funk, APeerThatFallsSilentDoesNotHoldTheClosing) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(server, 8), 0);
+    socklen_t n = sizeof a;
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &n);
+    std::atomic<bool> ende{false};
+    std::atomic<int> angenommen{0};
+    std::atomic<bool> gefragt{false};  // a line arrived on a silent connection
+    std::thread partner([&] {
+        std::vector<int> offen;
+        while (!ende) {
+            fd_set fds;
+            FD_ZERO(&fds);
+            FD_SET(server, &fds);
+            timeval t{0, 20'000};
+            if (::select(server + 1, &fds, nullptr, nullptr, &t) == 1) {
+                const int c = ::accept(server, nullptr, nullptr);
+                if (c < 0) continue;
+                if (angenommen++ == 0) {
+                    char buf[64];
+                    if (::recv(c, buf, sizeof buf, 0) > 0) ::send(c, "145000000\n", 10, MSG_NOSIGNAL);
+                    ::close(c);
+                } else {
+                    offen.push_back(c);
+                }
+            }
+            for (const int c : offen) {
+                char b = 0;
+                if (::recv(c, &b, 1, MSG_DONTWAIT | MSG_PEEK) > 0) gefragt = true;
+            }
+        }
+        for (const int c : offen) ::close(c);
+    });
+    auto link = radio::oeffneHamlib(rigctldAuf(ntohs(a.sin_port)), nullptr);
+    ASSERT_TRUE(bis([&] { return gefragt.load(); }));
+    const auto vorher = std::chrono::steady_clock::now();
+    link.reset();
+    // A hang bound, not a speed target: the open it leaves behind takes far longer.
+    EXPECT_LT(std::chrono::steady_clock::now() - vorher, std::chrono::seconds(10));
+    ende = true;
+    partner.join();
     ::close(server);
 }
 
