@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -300,15 +301,6 @@ TMenuItem::TMenuItem(std::string caption, TNotifyEvent onClick)
 
 TMenuItem::~TMenuItem() = default;
 
-void TMenuItem::Click() {
-    if (OnClick) OnClick(this);
-}
-
-TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
-    m_items.push_back(std::make_unique<TMenuItem>(std::move(caption), std::move(onClick)));
-    return m_items.back().get();
-}
-
 TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption)
     : m_owner(owner), m_bounds{left, top, left + width, top + height}, m_native(std::make_unique<Native>()) {
     m_native->button = new QPushButton(QString::fromStdString(caption), clientWidget(owner));
@@ -355,11 +347,6 @@ void TButton::scaleTo(double scale) {
     const QRectF r(m_bounds.Left * scale, m_bounds.Top * scale, (m_bounds.Right - m_bounds.Left) * scale,
                    (m_bounds.Bottom - m_bounds.Top) * scale);
     m_native->button->setGeometry(r.toRect());
-}
-
-void TButton::Click() {
-    if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
-    if (OnClick) OnClick(this);
 }
 
 // ---- Form ----------------------------------------------------------------------------------
@@ -452,11 +439,6 @@ TRect TForm::WorkArea() const {
 TSize TForm::frameSize() const {
     const QRect frame = m_native->window->frameGeometry();
     return {frame.width() - m_native->window->width(), frame.height() - m_native->window->height()};
-}
-
-void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight) {
-    m_screenFit = ScreenFit{&other, {left, top}, {clientWidth, clientHeight}, {}};
-    applyScreenFit();
 }
 
 void TForm::applyScreenFit() {

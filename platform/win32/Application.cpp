@@ -126,21 +126,6 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
-void TApplication::destroyForm(TForm* form) {
-    auto it = std::find(m_forms.begin(), m_forms.end(), form);
-    if (it == m_forms.end()) return;
-    m_forms.erase(it);
-    const bool main = form == m_mainForm;
-    if (main) {
-        // The program ends with its main window: nothing may call the window's idle handler now.
-        m_mainForm = nullptr;
-        OnIdle = nullptr;
-    }
-    form->beforeDestroy();
-    delete form;
-    if (main && m_running) Terminate();
-}
-
 void TApplication::Finalize() {
     while (!m_forms.empty()) destroyForm(m_forms.back());
     OnIdle = nullptr;

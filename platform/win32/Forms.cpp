@@ -322,15 +322,6 @@ TMenuItem::TMenuItem(std::string caption, TNotifyEvent onClick)
 
 TMenuItem::~TMenuItem() = default;
 
-void TMenuItem::Click() {
-    if (OnClick) OnClick(this);
-}
-
-TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
-    m_items.push_back(std::make_unique<TMenuItem>(std::move(caption), std::move(onClick)));
-    return m_items.back().get();
-}
-
 TButton::TButton(TForm& owner, int left, int top, int width, int height, std::string caption)
     : m_owner(owner), m_bounds{left, top, left + width, top + height}, m_native(std::make_unique<Native>()) {
     m_native->hwnd = CreateWindowExW(0, L"BUTTON", wide(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
@@ -355,11 +346,6 @@ void TButton::setCancel(bool on) { m_native->isCancel = on; }
 
 // Windows shows the client area at the size asked for; fitOnScreenOf never scales here.
 void TButton::scaleTo(double) {}
-
-void TButton::Click() {
-    if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
-    if (OnClick) OnClick(this);
-}
 
 // ---- Form ----------------------------------------------------------------------------------
 
@@ -535,11 +521,6 @@ TRect TForm::WorkArea() const {
 }
 
 TSize TForm::frameSize() const { return {Width() - ClientWidth(), Height() - ClientHeight()}; }
-
-void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight) {
-    m_screenFit = ScreenFit{&other, {left, top}, {clientWidth, clientHeight}, {}};
-    applyScreenFit();
-}
 
 void TForm::applyScreenFit() {
     ScreenFit& fit = *m_screenFit;

@@ -112,14 +112,9 @@ TEST(Funk, APeerThatNeverAnswersHoldsOnlyTheLinksThread) {
 }
 
 TEST(Funk, APeerThatAnswersGarbage) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(server, 8), 0);
-    socklen_t n = sizeof a;
-    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &n);
+    int port = 0;
+    const int server = testsupport::lausche(port);
+    ASSERT_GE(server, 0);
     std::atomic<bool> ende{false};
     std::thread schwaetzer([&] {
         // Every line it is sent gets one of nonsense, until the test ends.
@@ -139,7 +134,7 @@ TEST(Funk, APeerThatAnswersGarbage) {
         }
     });
     {
-        auto link = radio::oeffneHamlib(rigctldAuf(ntohs(a.sin_port)), nullptr);
+        auto link = radio::oeffneHamlib(rigctldAuf(port), nullptr);
         EXPECT_TRUE(bis([&] { return link->lage().zustand == Zustand::NichtErreichbar; }));
     }
     ende = true;
@@ -152,14 +147,9 @@ TEST(Funk, APeerThatAnswersGarbage) {
 // connection and never says a word: Hamlib's own open then waits on silence (for a minute on
 // Hamlib 4.6, whatever timeout it is given). Closing the link must not wait for that.
 TEST(Funk, APeerThatFallsSilentDoesNotHoldTheClosing) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(server, 8), 0);
-    socklen_t n = sizeof a;
-    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &n);
+    int port = 0;
+    const int server = testsupport::lausche(port);
+    ASSERT_GE(server, 0);
     std::atomic<bool> ende{false};
     std::atomic<int> angenommen{0};
     std::atomic<bool> gefragt{false};  // a line arrived on a silent connection
@@ -188,7 +178,7 @@ TEST(Funk, APeerThatFallsSilentDoesNotHoldTheClosing) {
         }
         for (const int c : offen) ::close(c);
     });
-    auto link = radio::oeffneHamlib(rigctldAuf(ntohs(a.sin_port)), nullptr);
+    auto link = radio::oeffneHamlib(rigctldAuf(port), nullptr);
     ASSERT_TRUE(bis([&] { return gefragt.load(); }));
     const auto vorher = std::chrono::steady_clock::now();
     link.reset();

@@ -129,20 +129,26 @@ private:
     pid_t m_pid = -1;
 };
 
+// A socket listening on a free loopback port, which it sets; -1 when there is none.
+inline int lausche(int& port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 8) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+        if (s >= 0) ::close(s);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
+
 // A listener that accepts connections and never says a word.
 class StummerPartner {
 public:
-    StummerPartner() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_socket, 8);
-        socklen_t n = sizeof a;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &n);
-        m_port = ntohs(a.sin_port);
-    }
+    StummerPartner() : m_socket(lausche(m_port)) {}
     ~StummerPartner() { ::close(m_socket); }
     StummerPartner(const StummerPartner&) = delete;
     StummerPartner& operator=(const StummerPartner&) = delete;
@@ -172,8 +178,8 @@ public:
     }
 
 private:
+    int m_port = 0;  // before m_socket: lausche sets it
     int m_socket = -1;
-    int m_port = 0;
     int m_angenommen = 0;
     int m_letzte = -1;
 };

@@ -1,0 +1,46 @@
+// What both back ends do alike: the parts of the toolkit that never touch a native window.
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/Forms.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace vcl {
+
+void TMenuItem::Click() {
+    if (OnClick) OnClick(this);
+}
+
+TMenuItem* TMainMenu::Add(std::string caption, TNotifyEvent onClick) {
+    m_items.push_back(std::make_unique<TMenuItem>(std::move(caption), std::move(onClick)));
+    return m_items.back().get();
+}
+
+void TButton::Click() {
+    if (ModalResult != mrNone) m_owner.setModalResult(ModalResult);
+    if (OnClick) OnClick(this);
+}
+
+void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth, int clientHeight) {
+    m_screenFit = ScreenFit{&other, {left, top}, {clientWidth, clientHeight}, {}};
+    applyScreenFit();
+}
+
+void TApplication::destroyForm(TForm* form) {
+    auto it = std::find(m_forms.begin(), m_forms.end(), form);
+    if (it == m_forms.end()) return;
+    m_forms.erase(it);
+    const bool main = form == m_mainForm;
+    if (main) {
+        // The program ends with its main window: nothing may call the window's idle handler now.
+        m_mainForm = nullptr;
+        OnIdle = nullptr;
+    }
+    form->beforeDestroy();
+    delete form;
+    if (main && m_running) Terminate();
+}
+
+}  // namespace vcl
