@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <dlfcn.h>
 #include <langinfo.h>
 
 namespace vcl {
@@ -42,6 +43,18 @@ const QLatin1String kXConnectionBroke("The X11 connection broke");
 // A platform plugin that cannot do something optional says so (the offscreen one on every
 // raise()); nothing for the user to act on.
 const QLatin1String kPluginCannot("This plugin does not support ");
+// Qt 6.5 and later add this to any failure of the X11 plugin, an X server that is not there
+// included. Only where the library really is missing does it say something.
+const QLatin1String kXcbCursorHint("From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed");
+
+bool xcbCursorPresent() {
+    static const bool present = [] {
+        void* lib = dlopen("libxcb-cursor.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (lib) dlclose(lib);
+        return lib != nullptr;
+    }();
+    return present;
+}
 
 bool unset(const char* v) { return !v || !*v; }
 
@@ -96,6 +109,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         std::_Exit(1);
     }
     if (type == QtDebugMsg || type == QtInfoMsg || text.startsWith(kPluginCannot)) return;
+    if (text.startsWith(kXcbCursorHint) && xcbCursorPresent()) return;
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 

@@ -9,7 +9,8 @@ clean_up() {
     rm -rf "$workdir"
 }
 trap clean_up EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# To stderr: a failure inside $(...) must not vanish into the captured output.
+fail() { echo "FAIL: $*" >&2; exit 1; }
 # Starts Xvfb with one screen of WIDTHxHEIGHT on a free display and points DISPLAY and a private
 # XDG_RUNTIME_DIR at it, with no Wayland display.
 start_xvfb() {

@@ -24,13 +24,14 @@ window=$(timeout 8 xdotool search --sync --onlyvisible --name '^Skalmo' | head -
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 
 # Grabs the window and finds the second skalmo-trace draws the same picture for; the clock
-# keeps its own time, so the candidates are the seconds around the grab. Prints the second.
+# keeps its own time, so the candidates are the seconds around the grab (one more before it: on
+# a busy machine the picture of the new second may come a moment late). Prints the second.
 show_second() {
     before=$(date +%s)
     QT_QPA_PLATFORM=xcb "$match" --grab "$window" "$workdir/grab$1.png" || fail "cannot grab the window"
     after=$(date +%s)
     pictures=""
-    s=$((before - 1))
+    s=$((before - 2))
     while [ "$s" -le "$after" ]; do
         QT_QPA_PLATFORM=offscreen "$trace" --size 800x550 --time "$(date -u -d "@$s" +%Y-%m-%dT%H:%M:%S)" \
             --png "$workdir/trace$s.png" >/dev/null 2>&1 || fail "skalmo-trace failed"
