@@ -27,20 +27,28 @@ echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 # keeps its own time, so the candidates are the seconds around the grab (one more before it: on
 # a busy machine the picture of the new second may come a moment late). Prints the second.
 show_second() {
-    before=$(date +%s)
-    QT_QPA_PLATFORM=xcb "$match" --grab "$window" "$workdir/grab$1.png" || fail "cannot grab the window"
-    after=$(date +%s)
-    pictures=""
-    s=$((before - 2))
-    while [ "$s" -le "$after" ]; do
-        QT_QPA_PLATFORM=offscreen "$trace" --size 800x550 --time "$(date -u -d "@$s" +%Y-%m-%dT%H:%M:%S)" \
-            --png "$workdir/trace$s.png" >/dev/null 2>&1 || fail "skalmo-trace failed"
-        pictures="$pictures $workdir/trace$s.png"
-        s=$((s + 1))
+    # A grab may land in the middle of an update, more so on a busy machine (seen on Debian 13):
+    # a picture that matches no second is grabbed again, twice at most.
+    for attempt in 1 2 3; do
+        before=$(date +%s)
+        QT_QPA_PLATFORM=xcb "$match" --grab "$window" "$workdir/grab$1.png" || fail "cannot grab the window"
+        after=$(date +%s)
+        pictures=""
+        s=$((before - 2))
+        while [ "$s" -le "$after" ]; do
+            QT_QPA_PLATFORM=offscreen "$trace" --size 800x550 --time "$(date -u -d "@$s" +%Y-%m-%dT%H:%M:%S)" \
+                --png "$workdir/trace$s.png" >/dev/null 2>&1 || fail "skalmo-trace failed"
+            pictures="$pictures $workdir/trace$s.png"
+            s=$((s + 1))
+        done
+        # shellcheck disable=SC2086
+        if match_found=$("$match" "$workdir/grab$1.png" $pictures); then
+            basename "$match_found" .png | sed 's/^trace//'
+            return 0
+        fi
+        echo "grab $1, attempt $attempt: $match_found" >&2
     done
-    # shellcheck disable=SC2086
-    match_found=$("$match" "$workdir/grab$1.png" $pictures) || { echo "$match_found"; fail "grab $1 matches no trace"; }
-    basename "$match_found" .png | sed 's/^trace//'
+    fail "grab $1 matches no trace"
 }
 
 sleep 1
