@@ -373,11 +373,15 @@ void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
     for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
 }
 
+// Sized once and filled in place: GCC 14 takes inserts into a small vector for overflows.
 void chunk(std::FILE* f, const char* type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> out;
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> out(8 + data.size());
+    const auto n = static_cast<std::uint32_t>(data.size());
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (24 - 8 * i));
+        out[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(type[i]);
+    }
+    std::copy(data.begin(), data.end(), out.begin() + 8);
     put32(out, crc32(out.data() + 4, out.size() - 4));
     std::fwrite(out.data(), 1, out.size(), f);
 }
