@@ -13,15 +13,13 @@
 #include "platform/core/Trace.h"
 #include "platform/qt/Application.h"
 #include "scene/Szene.h"
+#include "support/Rigctld.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -300,20 +298,6 @@ int fehler(const char* text) {
     return 2;
 }
 
-// A loopback port that listens and is never served: the kernel completes each connection, so
-// the radio link's requests wait on an answer that never comes. Returns the port, or -1.
-int stummerPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 64) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-        return -1;
-    return ntohs(a.sin_port);  // the socket stays open for the whole run
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,8 +328,10 @@ int main(int argc, char** argv) {
     vcl::Application.Initialize(qtArgc, argv);
     m.nachInitMono = nanos(CLOCK_MONOTONIC);
     if (stummerFunk) {
-        const int port = stummerPort();
-        if (port < 0) return fehler("no loopback port for the stalled radio");
+        // Listening and never served: the kernel completes each connection, so the radio
+        // link's requests wait on an answer that never comes. Open for the whole run.
+        int port = 0;
+        if (testsupport::lausche(port) < 0) return fehler("no loopback port for the stalled radio");
         radio::Anschluss funk;
         funk.art = radio::Anschluss::Art::Rigctld;
         funk.host = "127.0.0.1";

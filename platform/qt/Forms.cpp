@@ -630,11 +630,6 @@ void TForm::paintRequested() {
     m_native->window->client()->update();
 }
 
-void TForm::resized() {
-    Canvas();
-    if (OnResize) OnResize(this);
-}
-
 void TForm::closeRequested() {
     if (m_native->modalLoop) setModalResult(mrCancel);
     else if (Application.MainForm() == this) Application.Terminate();

@@ -28,6 +28,11 @@ void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth
     applyScreenFit();
 }
 
+void TForm::resized() {
+    Canvas();
+    if (OnResize) OnResize(this);
+}
+
 void TApplication::destroyForm(TForm* form) {
     auto it = std::find(m_forms.begin(), m_forms.end(), form);
     if (it == m_forms.end()) return;

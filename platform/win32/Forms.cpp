@@ -610,11 +610,6 @@ void TForm::paintRequested() {
     m_native->shownNeeded = RECT{0, 0, m_native->canvas.width(), m_native->canvas.height()};
 }
 
-void TForm::resized() {
-    Canvas();
-    if (OnResize) OnResize(this);
-}
-
 void TForm::closeRequested() {
     if (m_native->modal) setModalResult(mrCancel);
     else if (Application.MainForm() == this) Application.Terminate();
