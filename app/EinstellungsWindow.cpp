@@ -1,5 +1,6 @@
 #include "EinstellungsWindow.h"
 
+#include "platform/toolkit/Translation.h"
 #include "scene/Baken.h"
 
 namespace EinstellungsWindow {
@@ -8,30 +9,32 @@ namespace {
 // The choice list's rows, in the order of radio::Anschluss::Art.
 constexpr const char* kFunkArten[] = {"aus", "rigctld (Netz, Host:Port)", "direkt (Hamlib-Modell und Gerät)"};
 
+std::string tr(const char* text) { return vcl::Translate("TFormEinstellungen", text); }
+
 // Layout in logical pixels: a label column and a field column.
 constexpr int kLinks = 10, kFeld = 140, kZeile = 34, kHoehe = 24;
 }  // namespace
 
 TFormEinstellungen::TFormEinstellungen() {
-    setCaption("einstellungen");
+    setCaption(tr("einstellungen"));
     setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
     setColor(vcl::clBtnFace);
     setClientWidth(440);
     setClientHeight(250);
     const auto zeile = [](int n) { return 10 + n * kZeile; };
-    LocatorLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(0), kFeld - kLinks, kHoehe, "&Locator:");
+    LocatorLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(0), kFeld - kLinks, kHoehe, tr("&Locator:"));
     Locator = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(0), 150, kHoehe);
-    FunkLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(1), kFeld - kLinks, kHoehe, "&Funkgerät:");
+    FunkLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(1), kFeld - kLinks, kHoehe, tr("&Funkgerät:"));
     Funk = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(1), 290, kHoehe);
-    HostLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(2), kFeld - kLinks, kHoehe, "&Host:Port:");
+    HostLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(2), kFeld - kLinks, kHoehe, tr("&Host:Port:"));
     Host = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(2), 290, kHoehe);
-    ModellLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(3), kFeld - kLinks, kHoehe, "&Modell:");
+    ModellLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(3), kFeld - kLinks, kHoehe, tr("&Modell:"));
     Modell = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(3), 90, kHoehe);
-    GeraetLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(4), kFeld - kLinks, kHoehe, "&Gerät:");
+    GeraetLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(4), kFeld - kLinks, kHoehe, tr("&Gerät:"));
     Geraet = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(4), 290, kHoehe);
     Fehler = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(5) - 4, 420, 2 * kHoehe - 8, "");
     Fehler->setFontColor(0x0000C0);  // dark red
-    for (const char* a : kFunkArten) Funk->Add(a);
+    for (const char* a : kFunkArten) Funk->Add(tr(a));
     LocatorLabel->setFocusControl(*Locator);
     FunkLabel->setFocusControl(*Funk);
     HostLabel->setFocusControl(*Host);
@@ -39,13 +42,13 @@ TFormEinstellungen::TFormEinstellungen() {
     GeraetLabel->setFocusControl(*Geraet);
     Funk->OnChange = [this](vcl::TObject*) { FunkChange(); };
 
-    OK = std::make_unique<vcl::TButton>(*this, 270, 215, 75, 25, "OK");
+    OK = std::make_unique<vcl::TButton>(*this, 270, 215, 75, 25, tr("OK"));
     OK->OnClick = [this](vcl::TObject* s) { OKClick(s); };
     OK->setDefault(true);
-    Abbrechen = std::make_unique<vcl::TButton>(*this, 355, 215, 75, 25, "Abbrechen");
+    Abbrechen = std::make_unique<vcl::TButton>(*this, 355, 215, 75, 25, tr("Abbrechen"));
     Abbrechen->ModalResult = vcl::mrCancel;
     Abbrechen->setCancel(true);
-    setAccessibleName("einstellungen");
+    setAccessibleName(tr("einstellungen"));
     setVisible(false);
 }
 
@@ -83,16 +86,16 @@ std::string pruefe(const std::string& locator, int funk, const std::string& host
                    const std::string& geraet, skalmo::Einstellungen& ergebnis) {
     skalmo::Einstellungen e = ergebnis;
     if (!locator.empty() && !KonstVar::leseLocator(locator))
-        return "Ein Locator hat 4, 6 oder 8 Zeichen, z. B. JO62, JO62qm oder JO62qm15.";
+        return tr("Ein Locator hat 4, 6 oder 8 Zeichen, z. B. JO62, JO62qm oder JO62qm15.");
     e.locator = locator;
     e.funk.art = funk == 1 ? radio::Anschluss::Art::Rigctld : funk == 2 ? radio::Anschluss::Art::Direkt : radio::Anschluss::Art::Aus;
     if (funk == 1 && !radio::leseHostPort(host, e.funk.host, e.funk.port))
-        return "rigctld wird als Host:Port angegeben, z. B. localhost:4532.";
+        return tr("rigctld wird als Host:Port angegeben, z. B. localhost:4532.");
     if (funk == 2) {
         if (modell.empty() || modell.size() > 7 || modell.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(modell) < 1)
-            return "Das Modell ist Hamlibs Nummer des Funkgeräts (rigctl -l), z. B. 1035.";
-        if (geraet.empty() || geraet.front() != '/') return "Das Gerät ist ein Pfad wie /dev/ttyUSB0.";
+            return tr("Das Modell ist Hamlibs Nummer des Funkgeräts (rigctl -l), z. B. 1035.");
+        if (geraet.empty() || geraet.front() != '/') return tr("Das Gerät ist ein Pfad wie /dev/ttyUSB0.");
         e.funk.modell = std::stoi(modell);
         e.funk.geraet = geraet;
     }

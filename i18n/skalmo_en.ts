@@ -159,4 +159,67 @@
         <translation>System clock: state unknown</translation>
     </message>
 </context>
+<context>
+    <name>TFormEinstellungen</name>
+    <message>
+        <source>einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>&amp;Locator:</source>
+        <translation>&amp;Locator:</translation>
+    </message>
+    <message>
+        <source>&amp;Funkgerät:</source>
+        <translation>&amp;Radio:</translation>
+    </message>
+    <message>
+        <source>&amp;Host:Port:</source>
+        <translation>&amp;Host:port:</translation>
+    </message>
+    <message>
+        <source>&amp;Modell:</source>
+        <translation>&amp;Model:</translation>
+    </message>
+    <message>
+        <source>&amp;Gerät:</source>
+        <translation>&amp;Device:</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>rigctld (Netz, Host:Port)</source>
+        <translation>rigctld (network, host:port)</translation>
+    </message>
+    <message>
+        <source>direkt (Hamlib-Modell und Gerät)</source>
+        <translation>direct (Hamlib model and device)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ein Locator hat 4, 6 oder 8 Zeichen, z. B. JO62, JO62qm oder JO62qm15.</source>
+        <translation>A locator has 4, 6 or 8 characters, e.g. JO62, JO62qm or JO62qm15.</translation>
+    </message>
+    <message>
+        <source>rigctld wird als Host:Port angegeben, z. B. localhost:4532.</source>
+        <translation>rigctld is given as host:port, e.g. localhost:4532.</translation>
+    </message>
+    <message>
+        <source>Das Modell ist Hamlibs Nummer des Funkgeräts (rigctl -l), z. B. 1035.</source>
+        <translation>The model is Hamlib's number for the radio (rigctl -l), e.g. 1035.</translation>
+    </message>
+    <message>
+        <source>Das Gerät ist ein Pfad wie /dev/ttyUSB0.</source>
+        <translation>The device is a path such as /dev/ttyUSB0.</translation>
+    </message>
+</context>
 </TS>

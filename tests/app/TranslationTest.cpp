@@ -120,6 +120,21 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
     for (const char* wort : {"timedatectl", "chrony", "Windows 10/11", "Sync now"}) EXPECT_TRUE(steht(wort)) << wort;
 }
 
+TEST_F(Sprache, TheSettingsWindowInEnglish) {
+    ASSERT_EQ(skalmo::setLanguage("en"), "en");
+    startWindows(at(12, 0, 5));
+    vcl::Application.CreateForm(EinstellungsWindow::FormEinstellungen);
+    const auto& f = *EinstellungsWindow::FormEinstellungen;
+    EXPECT_EQ(vcl::qtWindow(f)->windowTitle().toStdString(), "Settings");
+    EXPECT_EQ(vcl::qtButton(*f.Abbrechen)->text().toStdString(), "Cancel");
+    skalmo::Einstellungen e;
+    EXPECT_EQ(EinstellungsWindow::pruefe("JO6", 0, "", "", "", e),
+              "A locator has 4, 6 or 8 characters, e.g. JO62, JO62qm or JO62qm15.");
+    EXPECT_EQ(EinstellungsWindow::pruefe("", 2, "", "3073", "ttyUSB0", e), "The device is a path such as /dev/ttyUSB0.");
+    EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
+    closeWindows();
+}
+
 TEST_F(Sprache, GermanIsTheDesignsTextExactly) {
     ASSERT_EQ(skalmo::setLanguage("de"), "de");
     const Gezeigt g = allesGezeigt();
