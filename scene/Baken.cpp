@@ -112,7 +112,9 @@ Peilung peilung(const Standort& von, const Standort& nach) {
     const double winkel = 2.0 * std::asin(std::sqrt(std::min(1.0, h)));
     const double y = std::sin(dl) * std::cos(p2);
     const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
-    double grad = std::atan2(y, x) / kRad;
+    // From a place to itself there is no direction: 0, not the sign of a rounding remainder
+    // (fused multiply-add on arm64 leaves x a tiny negative, which atan2 reads as south).
+    double grad = h == 0.0 ? 0.0 : std::atan2(y, x) / kRad;
     if (grad < 0) grad += 360.0;
     Peilung p;
     p.grad = static_cast<int>(std::lround(grad)) % 360;
