@@ -4,8 +4,16 @@
 # core, scene and offscreen window tests under qemu-user, and builds the .deb with lintian's
 # approval. The package is left in build-arm64/.
 #   bash scripts/arm64.sh [BUILD_DIR]
+#   bash scripts/arm64.sh --install-only           only what is missing (the test command's set-up)
+#   bash scripts/arm64.sh --no-install BUILD_DIR   installs nothing; status 77 when something is
+#                                                  missing (how CTest's packaging.arm64 runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=all
+case "${1:-}" in
+    --install-only) mode=install; shift ;;
+    --no-install) mode=build; shift ;;
+esac
 build="${1:-build-arm64}"
 start=$(date +%s)
 
@@ -14,8 +22,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 # ---- What is missing ---------------------------------------------------------------------
-bash scripts/deps.sh  # the host's tools: cmake, Qt's moc/rcc/lrelease, lintian
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+if [ "$mode" != build ]; then bash scripts/deps.sh; fi  # the host's tools: cmake, Qt's moc/rcc/lrelease, lintian
+if [ "$mode" != build ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
     echo "Adding the arm64 architecture"
     $sudo dpkg --add-architecture arm64
     $sudo apt-get update -qq
@@ -33,12 +41,17 @@ pakete=(
 )
 fehlend=()
 for p in "${pakete[@]}"; do installed "$p" || fehlend+=("$p"); done
+if ((${#fehlend[@]})) && [ "$mode" = build ]; then
+    echo "not installed: ${fehlend[*]} (bash scripts/arm64.sh installs them)"
+    exit 77
+fi
 if ((${#fehlend[@]})); then
     echo "Installing missing packages: ${fehlend[*]}"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=1200 install -y -qq \
         --no-install-recommends "${fehlend[@]}" </dev/null
 fi
 echo "== set-up: $(($(date +%s) - start)) s"
+if [ "$mode" = install ]; then exit 0; fi
 
 # ---- Cross-build -------------------------------------------------------------------------
 mkdir -p "$build"

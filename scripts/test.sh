@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test:
-# once in a normal build, then the Windows program's under Wine, then once more under
+# once in a normal build (the Raspberry Pi package's cross-build and its tests under qemu-user
+# among them), then the Windows program's under Wine, then once more under
 # AddressSanitizer + UndefinedBehaviorSanitizer. The sanitizer build also wakes at each new
 # second by the portable timer, so the window and clock tests run once with each kind of wake-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+bash scripts/arm64.sh --install-only  # for the test packaging.arm64
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 

@@ -163,8 +163,15 @@ std::string StartupDiagnosis::lineFor(const QString& fatalText) const {
     return fatalText.section(QLatin1Char('\n'), 0, 0).toStdString();
 }
 
+// Whether a locale name says nothing of a language ("C", "POSIX", "C.<codeset>").
+static bool namesNoLanguage(std::string_view locale) {
+    return locale == "C" || locale == "POSIX" || locale.starts_with("C.") || locale.starts_with("C@");
+}
+
 // Qt needs a UTF-8 locale; in any other (the C locale of a bare system or a service) it takes
 // C.UTF-8 for the characters and says so in four lines on stderr. Taken here, it says nothing.
+// LC_ALL naming a language that is not installed stays: Qt reads the user's language from it, and
+// its note on stderr is a smaller loss than a program in the wrong language.
 static void chooseUtf8Characters() {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "");
@@ -173,7 +180,8 @@ static void chooseUtf8Characters() {
     std::setlocale(LC_ALL, before.c_str());  // Qt sets the locale itself
     if (utf8) return;
     setenv("LC_CTYPE", "C.UTF-8", 1);
-    if (!unset(std::getenv("LC_ALL"))) setenv("LC_ALL", "C.UTF-8", 1);
+    const char* all = std::getenv("LC_ALL");
+    if (!unset(all) && namesNoLanguage(all)) setenv("LC_ALL", "C.UTF-8", 1);
 }
 
 bool decorationsWithoutBufferIntegration(std::string_view qtVersion) {
