@@ -22,7 +22,7 @@ bool ganzeZahl(const std::string& text, int& wert) {
 }
 }  // namespace
 
-Einstellungen leseEinstellungen(const vcl::TSettingsStore& speicher) {
+Einstellungen leseEinstellungen(const vcl::TSettingsStore& speicher, std::vector<std::string>*) {
     Einstellungen e;
     if (const auto loc = speicher.Read(kLocator); loc && KonstVar::leseLocator(*loc)) e.locator = *loc;
     const std::string art = speicher.Read(kArt).value_or(std::string(kAus));

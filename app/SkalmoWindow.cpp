@@ -179,7 +179,7 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
         m_auftrag = 0;
         if (m_funkAn) {
             vcl::HWND fenster = Handle();
-            m_funk = radio::oeffneHamlib(e.funk, [fenster] { vcl::PostMessage(fenster, WM_FUNK, 0, 0); });
+            m_funk = radio::oeffneFunkgeraet(e.funk, [fenster] { vcl::PostMessage(fenster, WM_FUNK, 0, 0); });
         }
         zeigeFunk(m_funk ? m_funk->lage() : radio::Lage{});
         m_funkAn = m_funk != nullptr;

@@ -5,7 +5,7 @@
 
 namespace radio {
 
-bool leseHostPort(const std::string& text, std::string& host, int& port) {
+bool leseHostPort(const std::string& text, std::string& host, int& port, int standardPort) {
     std::string h, p;
     bool mitPort = false;
     if (!text.empty() && text.front() == '[') {  // an IPv6 address, bracketed
@@ -24,7 +24,7 @@ bool leseHostPort(const std::string& text, std::string& host, int& port) {
         if (mitPort) p = text.substr(doppel + 1);
     }
     if (h.empty() || h.find_first_of(" \t/[]") != std::string::npos) return false;
-    int n = 4532;
+    int n = standardPort;
     if (mitPort) {
         if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) return false;
         n = std::atoi(p.c_str());
@@ -33,6 +33,11 @@ bool leseHostPort(const std::string& text, std::string& host, int& port) {
     host = h;
     port = n;
     return true;
+}
+
+std::string hostPortText(const std::string& host, int port) {
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
 }  // namespace radio

@@ -230,6 +230,7 @@ public:
         return m_g->lage;
     }
 
+    std::uint64_t folgeStimme(std::int64_t frequenz) override { return stimme(frequenz); }
     std::uint64_t stimme(std::int64_t frequenz) override {
         std::uint64_t nummer = 0;
         {
@@ -248,7 +249,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TFunkgeraet> oeffneHamlib(const Anschluss& anschluss, TFunkgeraet::Meldung meldung) {
+std::unique_ptr<TFunkgeraet> oeffneFunkgeraet(const Anschluss& anschluss, TFunkgeraet::Meldung meldung) {
     static const bool leise = [] {
         rig_set_debug(RIG_DEBUG_NONE);
         rig_set_debug_callback(schweigen, nullptr);
@@ -257,5 +258,7 @@ std::unique_ptr<TFunkgeraet> oeffneHamlib(const Anschluss& anschluss, TFunkgerae
     (void)leise;
     return std::make_unique<HamlibFunkgeraet>(anschluss, std::move(meldung));
 }
+
+std::unique_ptr<TRotor> oeffneRotor(const RotorAnschluss&, TRotor::Meldung) { return nullptr; }
 
 }  // namespace radio

@@ -4,6 +4,7 @@
 
 namespace radio {
 
-std::unique_ptr<TFunkgeraet> oeffneHamlib(const Anschluss&, TFunkgeraet::Meldung) { return nullptr; }
+std::unique_ptr<TFunkgeraet> oeffneFunkgeraet(const Anschluss&, TFunkgeraet::Meldung) { return nullptr; }
+std::unique_ptr<TRotor> oeffneRotor(const RotorAnschluss&, TRotor::Meldung) { return nullptr; }
 
 }  // namespace radio

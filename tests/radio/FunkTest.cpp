@@ -63,7 +63,7 @@ TEST(Funk, ReadsTheFrequencyAndTunesInCw) {
     ASSERT_TRUE(rigctld.laeuft()) << "rigctld (libhamlib-utils) is needed";
     ASSERT_EQ(testsupport::frageRigctld(rigctld.port(), "F 21150000"), "RPRT 0");
     std::atomic<int> meldungen{0};
-    auto link = radio::oeffneHamlib(rigctldAuf(rigctld.port()), [&] { ++meldungen; });
+    auto link = radio::oeffneFunkgeraet(rigctldAuf(rigctld.port()), [&] { ++meldungen; });
     ASSERT_TRUE(bis([&] { return link->lage().zustand == Zustand::Verbunden; }));
     EXPECT_EQ(link->lage().frequenz, 21'150'000);
     EXPECT_GT(meldungen.load(), 0);
@@ -84,7 +84,7 @@ TEST(Funk, ReadsTheFrequencyAndTunesInCw) {
 TEST(Funk, RigctldKilledAndStartedAgain) {
     testsupport::Rigctld rigctld(testsupport::freierPort());
     ASSERT_TRUE(rigctld.laeuft());
-    auto link = radio::oeffneHamlib(rigctldAuf(rigctld.port()), nullptr);
+    auto link = radio::oeffneFunkgeraet(rigctldAuf(rigctld.port()), nullptr);
     ASSERT_TRUE(bis([&] { return link->lage().zustand == Zustand::Verbunden; }));
     rigctld.stoppe();
     ASSERT_TRUE(bis([&] { return link->lage().zustand == Zustand::NichtErreichbar; }));
@@ -97,13 +97,13 @@ TEST(Funk, RigctldKilledAndStartedAgain) {
 }
 
 TEST(Funk, NothingListening) {
-    auto link = radio::oeffneHamlib(rigctldAuf(testsupport::freierPort()), nullptr);
+    auto link = radio::oeffneFunkgeraet(rigctldAuf(testsupport::freierPort()), nullptr);
     ASSERT_TRUE(bis([&] { return link->lage().zustand == Zustand::NichtErreichbar; }));
 }
 
 TEST(Funk, APeerThatNeverAnswersHoldsOnlyTheLinksThread) {
     testsupport::StummerPartner stumm;
-    auto link = radio::oeffneHamlib(rigctldAuf(stumm.port()), nullptr);
+    auto link = radio::oeffneFunkgeraet(rigctldAuf(stumm.port()), nullptr);
     ASSERT_TRUE(bis([&] { return stumm.angenommen(); }));
     // The link's thread now waits for an answer; the caller's side still answers at once.
     EXPECT_NE(link->lage().zustand, Zustand::Verbunden);
@@ -134,7 +134,7 @@ TEST(Funk, APeerThatAnswersGarbage) {
         }
     });
     {
-        auto link = radio::oeffneHamlib(rigctldAuf(port), nullptr);
+        auto link = radio::oeffneFunkgeraet(rigctldAuf(port), nullptr);
         EXPECT_TRUE(bis([&] { return link->lage().zustand == Zustand::NichtErreichbar; }));
     }
     ende = true;
@@ -178,7 +178,7 @@ TEST(Funk, APeerThatFallsSilentDoesNotHoldTheClosing) {
         }
         for (const int c : offen) ::close(c);
     });
-    auto link = radio::oeffneHamlib(rigctldAuf(port), nullptr);
+    auto link = radio::oeffneFunkgeraet(rigctldAuf(port), nullptr);
     ASSERT_TRUE(bis([&] { return gefragt.load(); }));
     const auto vorher = std::chrono::steady_clock::now();
     link.reset();
