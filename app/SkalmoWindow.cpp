@@ -21,6 +21,11 @@ using vcl::TObject;
 namespace {
 // In the user's language; German, the design's words, is the source.
 std::string tr(const char* text) { return vcl::Translate("TFormSkalmo", text); }
+// The translated text with %1 replaced, so that each language puts the value where it goes.
+std::string ersetze(std::string text, std::string_view wert) {
+    if (const auto p = text.find("%1"); p != std::string::npos) text.replace(p, 2, wert);
+    return text;
+}
 
 // The design size's constants: its variables are still 0 when the window is created.
 constexpr skalmo::Size kDesignClient{kBasisBreite, kBasisHoehe};
@@ -42,13 +47,14 @@ TFormSkalmo::TFormSkalmo() {
     einstellungen1->ShortCut = "Ctrl+E";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");
-    setAccessibleDescriptionSource([this] { return dialBeschreibung(m_ort ? &*m_ort : nullptr); });
+    setAccessibleDescriptionSource([this] { return dialBeschreibung(m_ort ? &*m_ort : nullptr, meilen()); });
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnPaint = [this](TObject* s) { FormPaint(s); };
     OnResize = [this](TObject* s) { FormResize(s); };
     setMessageHandler(WM_ZEICHNE, [this](vcl::TMessage& m) { WMzeichne(m); });
     setMessageHandler(WM_FUNK, [this](vcl::TMessage& m) { WMfunk(m); });
+    setMessageHandler(WM_ROTOR, [this](vcl::TMessage& m) { WMrotor(m); });
     setVisible(true);
 }
 
@@ -67,26 +73,33 @@ void TFormSkalmo::FormCreate(TObject*) {
 
     m_maus = std::make_unique<vcl::TClientMouse>(*this);
     m_maus->OnMouseMove = [this](int x, int y) { mausBewegt(x, y); };
+    // Shift: the long path.
     m_maus->OnMouseDown = [this](int x, int y) {
         if (const auto b = bakeBei(x, y)) {
             folge(std::nullopt);  // another beacon chosen by hand
-            stimmeAuf(*b);
+            stimmeAuf(*b, m_maus->ShiftDown());
         }
     };
     m_maus->OnDblClick = [this](int x, int y) {
-        if (const auto b = bakeBei(x, y)) folge(*b);
+        if (const auto b = bakeBei(x, y)) folge(*b, m_maus->ShiftDown());
     };
+    m_maus->OnContextMenu = [this](int x, int y) { kontextMenu(x, y); };
     Einstellungen e;
+    std::vector<std::string> fehler;
     if (StartVorgaben.speicher)
-        if (const auto speicher = StartVorgaben.speicher()) e = skalmo::leseEinstellungen(*speicher);
+        if (const auto speicher = StartVorgaben.speicher()) e = skalmo::leseEinstellungen(*speicher, &fehler);
     if (StartVorgaben.locator) e.locator = *StartVorgaben.locator;
     if (StartVorgaben.funk) e.funk = *StartVorgaben.funk;
+    if (StartVorgaben.rotor) e.rotor = *StartVorgaben.rotor;
+    setEinstellungsFehler(std::move(fehler));
     uebernimm(e);
     if (StartVorgaben.folge) folge(*StartVorgaben.folge);
 }
 
 void TFormSkalmo::FormDestroy(TObject*) {
-    m_funk.reset();  // joins the link's thread before the window it posts to goes
+    // The links tell no one anything once closed, so the window may go at once.
+    m_funk.reset();
+    m_rotor.reset();
     m_maus.reset();
     GehoertesBand = -1;
     abbauen();
@@ -124,18 +137,17 @@ void TFormSkalmo::FormIdle(TObject*, bool& Done) {
 
 void TFormSkalmo::auswerten() {
     KonstVar::auswerten(Canvas(), ClientRect());
+    const bool neueSekunde = !m_uhrzustandGelesen || Sekunde != AlteSekunde;
     if (Slot != m_describedSlot) {
         describeDial();
-        // A new slot: the followed beacon has moved on, and the radio hears another one.
-        if (m_folge) {
-            if (const auto band = bandDerBake(zyklusSekunde(Minute, Sekunde), *m_folge))
-                stimme(kBaender[static_cast<std::size_t>(*band)].frequenz);
-        }
         aktualisiereTitel();
     }
+    if (neueSekunde && m_folge) folgeWeiter();
+    // "jetzt" and the countdown of a tooltip under a resting pointer.
+    if (neueSekunde && m_hinweisBake && m_maus) m_maus->RenewHint(hinweisText(*m_hinweisBake));
     // The kernel's state changes slowly: one system call a second is plenty, and the idle
     // evaluation in between stays as cheap as it was.
-    if (!m_uhrzustandGelesen || Sekunde != AlteSekunde) leseUhrzustand();
+    if (neueSekunde) leseUhrzustand();
 }
 
 void TFormSkalmo::leseUhrzustand() {
@@ -147,18 +159,27 @@ void TFormSkalmo::leseUhrzustand() {
 
 void TFormSkalmo::aktualisiereTitel() {
     std::string titel(fensterTitel(m_uhrzustand));
+    const auto teil = [&titel](const std::string& text) {
+        titel += " – ";
+        titel += text;
+    };
+    if (!m_einstellungsFehler.empty()) teil(tr("Einstellungen fehlerhaft"));
     if (m_funkAn && m_funkLage.zustand == radio::Zustand::NichtErreichbar) {
-        titel += " – Funkgerät nicht erreichbar";
+        teil(tr("Funkgerät nicht erreichbar"));
+    } else if (m_funkAn && m_funkLage.zustand == radio::Zustand::Verbinde) {
+        teil(tr("Funkgerät wird verbunden"));
     } else if (m_funkAn && GehoertesBand >= 0) {
         const auto band = static_cast<std::size_t>(GehoertesBand);
         const BakenZeile& b = kBaken[static_cast<std::size_t>(bakeAufBand(zyklusSekunde(Minute, Sekunde), GehoertesBand))];
-        titel += " – ";
-        titel += kBaender[band].name;
-        titel += ": ";
-        titel += b.rufzeichen;
-        titel += ' ';
-        titel += b.land;
+        std::string gehoert(kBaender[band].name);
+        gehoert += ": ";
+        gehoert += b.rufzeichen;
+        gehoert += ' ';
+        gehoert += b.land;
+        teil(gehoert);
     }
+    if (m_folge) teil(ersetze(tr("folgt %1"), kBaken[static_cast<std::size_t>(*m_folge)].rufzeichen));
+    if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
     // Only a change reaches the window system.
     if (titel != m_titel) {
         m_titel = std::move(titel);
@@ -166,23 +187,31 @@ void TFormSkalmo::aktualisiereTitel() {
     }
 }
 
+void TFormSkalmo::setEinstellungsFehler(std::vector<std::string> fehler) {
+    m_einstellungsFehler = std::move(fehler);
+    aktualisiereTitel();
+}
+
 void TFormSkalmo::uebernimm(const Einstellungen& e) {
-    const bool neuerFunk = !m_funkAn || e.funk.art != m_einstellungen.funk.art || e.funk.host != m_einstellungen.funk.host ||
-                           e.funk.port != m_einstellungen.funk.port || e.funk.modell != m_einstellungen.funk.modell ||
-                           e.funk.geraet != m_einstellungen.funk.geraet;
+    const bool neuerFunk = !m_funkAn || !(e.funk == m_einstellungen.funk);
+    const bool neuerRotor = !m_rotor || !(e.rotor == m_einstellungen.rotor);
     m_einstellungen = e;
     m_ort = leseLocator(e.locator);
+    vcl::HWND fenster = Handle();
     if (neuerFunk) {
         m_funk.reset();
         m_funkAn = e.funk.art != radio::Anschluss::Art::Aus;
         m_folge.reset();
         m_auftrag = 0;
-        if (m_funkAn) {
-            vcl::HWND fenster = Handle();
-            m_funk = radio::oeffneFunkgeraet(e.funk, [fenster] { vcl::PostMessage(fenster, WM_FUNK, 0, 0); });
-        }
+        m_erstGelesen.reset();
+        if (m_funkAn) m_funk = radio::oeffneFunkgeraet(e.funk, [fenster] { vcl::PostMessage(fenster, WM_FUNK, 0, 0); });
         zeigeFunk(m_funk ? m_funk->lage() : radio::Lage{});
         m_funkAn = m_funk != nullptr;
+    }
+    if (neuerRotor) {
+        m_rotor.reset();
+        if (e.rotor.an) m_rotor = radio::oeffneRotor(e.rotor, [fenster] { vcl::PostMessage(fenster, WM_ROTOR, 0, 0); });
+        m_rotorLage = m_rotor ? m_rotor->lage() : radio::RotorLage{};
     }
     if (Zifferblatt != nullptr && Slot != 0) describeDial();
     aktualisiereTitel();
@@ -192,14 +221,26 @@ void TFormSkalmo::WMfunk(vcl::TMessage&) {
     if (m_funk) zeigeFunk(m_funk->lage());
 }
 
+void TFormSkalmo::WMrotor(vcl::TMessage&) {
+    if (m_rotor) zeigeRotor(m_rotor->lage());
+}
+
+void TFormSkalmo::zeigeRotor(const radio::RotorLage& lage) {
+    m_rotorLage = lage;
+    aktualisiereTitel();
+}
+
 void TFormSkalmo::zeigeFunk(const radio::Lage& lage) {
     m_funkAn = true;
     m_funkLage = lage;
     const bool verbunden = lage.zustand == radio::Zustand::Verbunden;
-    // Never fight the user: a frequency read after Skalmo's last tune that is not the one it set
-    // means the dial was turned.
-    if (m_folge && m_auftrag > 0 && verbunden && lage.gestimmt >= m_auftrag && std::llabs(lage.frequenz - m_gestimmt) > 10)
-        m_folge.reset();
+    // Never fight the user: the dial moved after the radio's first reading since Skalmo's last
+    // tune, or the link found it moved before a retune.
+    if (m_folge && m_auftrag > 0 && verbunden && lage.gestimmt >= m_auftrag) {
+        if (!m_erstGelesen) m_erstGelesen = lage.frequenz;
+        else if (lage.frequenz > *m_erstGelesen + 10 || lage.frequenz < *m_erstGelesen - 10) m_folge.reset();
+    }
+    if (m_folge && m_auftrag > 0 && lage.abgelehnt >= m_auftrag) m_folge.reset();
     const std::optional<int> band = verbunden ? bandBei(lage.frequenz) : std::nullopt;
     const int gehoert = band.value_or(-1);
     if (gehoert != GehoertesBand) {
@@ -213,23 +254,60 @@ void TFormSkalmo::zeigeFunk(const radio::Lage& lage) {
 void TFormSkalmo::stimme(std::int64_t frequenz) {
     if (!m_funk) return;
     m_gestimmt = frequenz;
-    m_auftrag = m_funk->stimme(frequenz);
+    m_erstGelesen.reset();
+    m_auftrag = m_folge ? m_funk->folgeStimme(frequenz) : m_funk->stimme(frequenz);
 }
 
-void TFormSkalmo::stimmeAuf(int bake) {
-    const int zs = zyklusSekunde(Minute, Sekunde);
+namespace {
+// The band the beacon is on at this second of the cycle, or else the one it comes to next.
+int naechstesBand(int zs, int bake) {
     int bester = 0;
     for (int band = 1; band < 5; ++band)
         if (sekundenBis(zs, bake, band) < sekundenBis(zs, bake, bester)) bester = band;
-    stimme(kBaender[static_cast<std::size_t>(bester)].frequenz);
+    return bester;
+}
+}  // namespace
+
+void TFormSkalmo::stimmeAuf(int bake, bool langerWeg) {
+    stimme(kBaender[static_cast<std::size_t>(naechstesBand(zyklusSekunde(Minute, Sekunde), bake))].frequenz);
+    drehe(bake, langerWeg);
 }
 
-void TFormSkalmo::folge(std::optional<int> bake) {
+void TFormSkalmo::drehe(int bake, bool langerWeg) {
+    if (m_rotor && m_ort) m_rotor->drehe(peilungZurBake(*m_ort, bake, langerWeg).grad);
+}
+
+void TFormSkalmo::folge(std::optional<int> bake, bool langerWeg) {
     m_folge = bake;
+    m_folgeLang = langerWeg;
+    m_vorbereiteteSekunde = -1;
     // Before the first clock reading the slot is unknown: that evaluation tunes.
-    if (!bake || Slot == 0) return;
-    if (const auto band = bandDerBake(zyklusSekunde(Minute, Sekunde), *bake))
-        stimme(kBaender[static_cast<std::size_t>(*band)].frequenz);
+    if (bake && Slot != 0) {
+        // At once, the first time: where the beacon is now, or where it comes next. The first
+        // tune is unconditional; what the dial showed before was the user's to leave.
+        m_folge.reset();
+        stimmeAuf(*bake, langerWeg);
+        m_folge = bake;
+    }
+    aktualisiereTitel();
+}
+
+void TFormSkalmo::folgeWeiter() {
+    const int zs = zyklusSekunde(Minute, Sekunde);
+    if (m_auftrag == 0) {
+        // Nothing tuned yet (following was asked for before the first reading of the clock).
+        const int bake = *m_folge;
+        folge(bake, m_folgeLang);
+        return;
+    }
+    // After the last dash of the slot, 9 s in: the radio is on the new band when the beacon
+    // starts keying there.
+    if (zs % kSlotDauer != kSlotDauer - 1 || zs == m_vorbereiteteSekunde) return;
+    m_vorbereiteteSekunde = zs;
+    const auto band = bandDerBake((zs + 1) % kZyklus, *m_folge);
+    if (!band) return;  // off the air for a while: the radio stays where it is
+    const std::int64_t f = kBaender[static_cast<std::size_t>(*band)].frequenz;
+    if (f != m_gestimmt) stimme(f);
 }
 
 std::optional<int> TFormSkalmo::bakeBei(int x, int y) {
@@ -237,22 +315,84 @@ std::optional<int> TFormSkalmo::bakeBei(int x, int y) {
     return KonstVar::bakeBei(Canvas(), x, y);
 }
 
+bool TFormSkalmo::meilen() const {
+    switch (m_einstellungen.einheit) {
+    case skalmo::Einheit::Kilometer: return false;
+    case skalmo::Einheit::Meilen: return true;
+    case skalmo::Einheit::Automatisch: break;
+    }
+    return vcl::LocaleUsesMiles();
+}
+
 std::string TFormSkalmo::hinweisText(int bake) const {
-    return bakenInfo(bake, zyklusSekunde(Minute, Sekunde), m_ort);
+    //   ZL6B · Masterton, New Zealand · RE78tw
+    //   kurzer Weg 41° · 17628 km, langer Weg 221° · 22402 km
+    //   20 m in 0:40, 17 m jetzt, 15 m in 2:50, …
+    const BakenZeile& b = kBaken[static_cast<std::size_t>(bake)];
+    std::string text(b.rufzeichen);
+    text += " · ";
+    text += b.ort;
+    text += ", ";
+    text += b.land;
+    text += " · ";
+    text += b.locator;
+    if (m_ort) {
+        const bool mi = meilen();
+        const auto weg = [&](const char* name, bool lang) {
+            const Peilung p = peilungZurBake(*m_ort, bake, lang);
+            return tr(name) + " " + std::to_string(p.grad) + "° · " + std::to_string(entfernung(p.km, mi)) +
+                   (mi ? " mi" : " km");
+        };
+        text += '\n';
+        text += weg("kurzer Weg", false);
+        text += ", ";
+        text += weg("langer Weg", true);
+    }
+    text += '\n';
+    const int zs = zyklusSekunde(Minute, Sekunde);
+    for (int band = 0; band < 5; ++band) {
+        if (band > 0) text += ", ";
+        text += kBaender[static_cast<std::size_t>(band)].name;
+        text += ' ';
+        const int s = sekundenBis(zs, bake, band);
+        const std::string zeit = std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
+        text += s == 0 ? tr("jetzt") : ersetze(tr("in %1"), zeit);
+    }
+    return text;
 }
 
 void TFormSkalmo::mausBewegt(int x, int y) {
+    m_hinweisBake = bakeBei(x, y);
+    m_maus->ShowHint(x, y, m_hinweisBake ? hinweisText(*m_hinweisBake) : std::string());
+}
+
+void TFormSkalmo::kontextMenu(int x, int y) {
     const std::optional<int> b = bakeBei(x, y);
-    m_maus->ShowHint(x, y, b ? hinweisText(*b) : std::string());
+    if (!b || !m_funk) return;
+    const int bake = *b;
+    const auto waehle = [this, bake](bool lang) {
+        return [this, bake, lang] {
+            folge(std::nullopt);
+            stimmeAuf(bake, lang);
+        };
+    };
+    m_maus->PopupMenu(x, y, {{tr("kurzer Weg"), waehle(false)}, {tr("langer Weg"), waehle(true)}});
 }
 
 void TFormSkalmo::einstellungen1Click(TObject*) {
     if (!EinstellungsWindow::FormEinstellungen) vcl::Application.CreateForm(EinstellungsWindow::FormEinstellungen);
-    Einstellungen e = m_einstellungen;
-    if (!EinstellungsWindow::FormEinstellungen->bearbeite(e)) return;
-    if (StartVorgaben.speicher)
-        if (const auto speicher = StartVorgaben.speicher()) skalmo::schreibeEinstellungen(*speicher, e);
-    uebernimm(e);
+    const auto speicher = StartVorgaben.speicher ? StartVorgaben.speicher() : nullptr;
+    if (!speicher) {
+        Einstellungen e = m_einstellungen;
+        if (EinstellungsWindow::FormEinstellungen->bearbeite(e)) uebernimm(e);
+        return;
+    }
+    // The window shows and keeps the stored values; the command line's still hold for this run.
+    const skalmo::Vorrang vorrang{StartVorgaben.locator, StartVorgaben.funk, StartVorgaben.rotor};
+    Einstellungen gespeichert = skalmo::leseEinstellungen(*speicher);
+    if (!EinstellungsWindow::FormEinstellungen->bearbeite(gespeichert, skalmo::vorrangText(vorrang), speicher.get())) return;
+    setEinstellungsFehler({});  // what was wrong in the file is overwritten now
+    uebernimm(skalmo::mitVorrang(gespeichert, vorrang));
 }
 
 std::string fensterTitel(const vcl::TClockState& zustand) {
@@ -267,8 +407,8 @@ void TFormSkalmo::describeDial() {
     announceAccessibleDescription();
 }
 
-std::string dialBeschreibung(const Standort* von) {
-    std::string text = bakenText(Slot, von);
+std::string dialBeschreibung(const Standort* von, bool meilen) {
+    std::string text = bakenText(Slot, von, meilen);
     const std::string zeit = TZZeitObj::text();
     const auto anfang = zeit.find_first_not_of(' ');
     const auto ende = zeit.find_last_not_of(' ');

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace SkalmoWindow {
 
@@ -24,6 +25,8 @@ using skalmo::Einstellungen;
 inline constexpr std::uint32_t WM_ZEICHNE = vcl::WM_USER + 1;
 // The radio link's news: its state changed (posted from the link's thread).
 inline constexpr std::uint32_t WM_FUNK = vcl::WM_USER + 2;
+// The rotator link's news, likewise.
+inline constexpr std::uint32_t WM_ROTOR = vcl::WM_USER + 3;
 
 // What holds for this run, set before the window is created: the stored settings, when a
 // store is given, under what the command line says.
@@ -31,6 +34,7 @@ struct Vorgaben {
     std::function<std::unique_ptr<vcl::TSettingsStore>()> speicher;  // empty: nothing read or kept
     std::optional<std::string> locator;
     std::optional<radio::Anschluss> funk;
+    std::optional<radio::RotorAnschluss> rotor;
     std::optional<int> folge;  // the beacon to follow, 0..17
 };
 inline Vorgaben StartVorgaben;
@@ -53,6 +57,7 @@ public:
     void WMzeichne(vcl::TMessage& Message);
     void einstellungen1Click(vcl::TObject* Sender);
     void WMfunk(vcl::TMessage& Message);
+    void WMrotor(vcl::TMessage& Message);
 
     // The full redraw at the current client size.
     void zeichne();
@@ -62,17 +67,24 @@ public:
     // evaluation and at each new second also reads the system clock's state.
     void auswerten();
 
-    // The place and the radio from now on: a new link when the radio changed.
+    // The place, the radio and the rotator from now on: a new link for each that changed.
     void uebernimm(const Einstellungen& e);
     const Einstellungen& einstellungen() const { return m_einstellungen; }
+    // Stored values that broke their rules, one English line each; the title says so.
+    void setEinstellungsFehler(std::vector<std::string> fehler);
     // What the radio link reports (skalmo-trace gives it one without a radio).
     void zeigeFunk(const radio::Lage& lage);
-    // Tunes to the band the beacon is on now, or else the one it comes to next, in CW.
-    void stimmeAuf(int bake);
+    void zeigeRotor(const radio::RotorLage& lage);
+    // Tunes to the band the beacon is on now, or else the one it comes to next, in CW, and
+    // turns the antenna to it, the short way or the long way.
+    void stimmeAuf(int bake, bool langerWeg = false);
     // Follows the beacon through the bands until the user turns the dial; nullopt stops.
-    void folge(std::optional<int> bake);
+    void folge(std::optional<int> bake, bool langerWeg = false);
     std::optional<int> folgt() const { return m_folge; }
     radio::TFunkgeraet* funk() const { return m_funk.get(); }
+    radio::TRotor* rotor() const { return m_rotor.get(); }
+    // Distances in miles: the setting, or else the locale.
+    bool meilen() const;
     vcl::TClientMouse* maus() const { return m_maus.get(); }
     // The beacon under a point of the client area, and what its tooltip says.
     std::optional<int> bakeBei(int x, int y);
@@ -84,6 +96,10 @@ private:
     void aktualisiereTitel();
     void stimme(std::int64_t frequenz);
     void mausBewegt(int x, int y);
+    void kontextMenu(int x, int y);
+    // Retunes a followed beacon's band in the silence before each slot.
+    void folgeWeiter();
+    void drehe(int bake, bool langerWeg);
     // Tells a screen reader, at each new slot, that the dial's description changed.
     void describeDial();
 
@@ -95,18 +111,27 @@ private:
 
     Einstellungen m_einstellungen;
     std::optional<KonstVar::Standort> m_ort;
+    std::vector<std::string> m_einstellungsFehler;
     std::unique_ptr<radio::TFunkgeraet> m_funk;
     bool m_funkAn = false;  // a radio is configured, or skalmo-trace plays one
     radio::Lage m_funkLage;
+    std::unique_ptr<radio::TRotor> m_rotor;
+    radio::RotorLage m_rotorLage;
     std::optional<int> m_folge;
+    bool m_folgeLang = false;
+    int m_vorbereiteteSekunde = -1;  // the second of the cycle whose retune was asked for
     std::uint64_t m_auftrag = 0;  // number of Skalmo's last tune request, 0: none yet
     std::int64_t m_gestimmt = 0;  // its frequency
+    // The radio's first reading after that request: radios that show the CW offset read back
+    // shifted, so a turned dial is a change from this, not a difference from the request.
+    std::optional<std::int64_t> m_erstGelesen;
     std::unique_ptr<vcl::TClientMouse> m_maus;
+    std::optional<int> m_hinweisBake;  // the beacon whose tooltip is shown
 };
 
 // What a screen reader reads for the dial: the beacon on the air on each band (seen from a
 // place: with bearing and distance), and the time.
-std::string dialBeschreibung(const KonstVar::Standort* von = nullptr);
+std::string dialBeschreibung(const KonstVar::Standort* von = nullptr, bool meilen = false);
 
 // The clock window's title for a state of the system clock.
 std::string fensterTitel(const vcl::TClockState& zustand);

@@ -34,11 +34,6 @@ bool ziffernPaar(char a, char b, int& x, int& y) {
     y = b - '0';
     return true;
 }
-
-void zweistellig(std::string& text, int wert) {
-    if (wert < 10) text += '0';
-    text += std::to_string(wert);
-}
 }  // namespace
 
 std::optional<int> bandDerBake(int zyklusSek, int bake) {
@@ -56,9 +51,10 @@ int sekundenBis(int zyklusSek, int bake, int band) {
 }
 
 std::optional<int> bandBei(std::int64_t frequenz) {
+    // Compared, not subtracted: any 64-bit value a radio reports is safe.
     for (std::size_t band = 0; band < kBaender.size(); ++band) {
-        const std::int64_t abstand = frequenz - kBaender[band].frequenz;
-        if (abstand >= -1000 && abstand <= 1000) return static_cast<int>(band);
+        const std::int64_t mitte = kBaender[band].frequenz;
+        if (frequenz >= mitte - 1000 && frequenz <= mitte + 1000) return static_cast<int>(band);
     }
     return std::nullopt;
 }
@@ -103,62 +99,53 @@ std::optional<Standort> leseLocator(std::string_view loc) {
     return Standort{breite + dBreite / 2.0, laenge + dLaenge / 2.0};
 }
 
-Peilung peilung(const Standort& von, const Standort& nach) {
+namespace {
+struct Grosskreis {
+    double grad = 0;     // initial bearing, 0 ≤ grad < 360
+    double winkel = 0;   // central angle, radians
+};
+Grosskreis grosskreis(const Standort& von, const Standort& nach) {
     const double p1 = von.breite * kRad, p2 = nach.breite * kRad;
     const double dl = (nach.laenge - von.laenge) * kRad;
     // Haversine: well conditioned for near and far places alike.
     const double h = std::sin((p2 - p1) / 2) * std::sin((p2 - p1) / 2) +
                      std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
-    const double winkel = 2.0 * std::asin(std::sqrt(std::min(1.0, h)));
+    Grosskreis g;
+    g.winkel = 2.0 * std::asin(std::sqrt(std::min(1.0, h)));
     const double y = std::sin(dl) * std::cos(p2);
     const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
     // From a place to itself there is no direction: 0, not the sign of a rounding remainder
     // (fused multiply-add on arm64 leaves x a tiny negative, which atan2 reads as south).
-    double grad = h == 0.0 ? 0.0 : std::atan2(y, x) / kRad;
-    if (grad < 0) grad += 360.0;
+    g.grad = h == 0.0 ? 0.0 : std::atan2(y, x) / kRad;
+    if (g.grad < 0) g.grad += 360.0;
+    return g;
+}
+Peilung gerundet(double grad, double winkel) {
     Peilung p;
     p.grad = static_cast<int>(std::lround(grad)) % 360;
     p.km = static_cast<int>(std::lround(winkel * kErdradiusKm));
     return p;
 }
+}  // namespace
 
-Peilung peilungZurBake(const Standort& von, int bake) {
-    const auto ziel = leseLocator(kBaken[static_cast<std::size_t>(bake)].locator);
-    return peilung(von, *ziel);  // the table's locators are checked above
+Peilung peilung(const Standort& von, const Standort& nach) {
+    const Grosskreis g = grosskreis(von, nach);
+    return gerundet(g.grad, g.winkel);
 }
 
-std::string bakenInfo(int bake, int zyklusSek, const std::optional<Standort>& von) {
-    const BakenZeile& b = kBaken[static_cast<std::size_t>(bake)];
-    std::string text(b.rufzeichen);
-    text += " · ";
-    text += b.ort;
-    text += ", ";
-    text += b.land;
-    text += " · ";
-    text += b.locator;
-    if (von) {
-        const Peilung p = peilungZurBake(*von, bake);
-        text += '\n';
-        text += std::to_string(p.grad);
-        text += "° · ";
-        text += std::to_string(p.km);
-        text += " km";
-    }
-    text += '\n';
-    for (int band = 0; band < 5; ++band) {
-        if (band > 0) text += ", ";
-        text += kBaender[static_cast<std::size_t>(band)].name;
-        const int s = sekundenBis(zyklusSek, bake, band);
-        if (s == 0) {
-            text += " jetzt";
-        } else {
-            text += " in ";
-            text += std::to_string(s / 60);
-            text += ':';
-            zweistellig(text, s % 60);
-        }
-    }
-    return text;
+Peilung langerWeg(const Standort& von, const Standort& nach) {
+    const Grosskreis g = grosskreis(von, nach);
+    return gerundet(std::fmod(g.grad + 180.0, 360.0), 2.0 * std::numbers::pi - g.winkel);
+}
+
+Peilung peilungZurBake(const Standort& von, int bake, bool lang) {
+    const auto ziel = leseLocator(kBaken[static_cast<std::size_t>(bake)].locator);
+    // The table's locators are checked above.
+    return lang ? langerWeg(von, *ziel) : peilung(von, *ziel);
+}
+
+int entfernung(int km, bool meilen) {
+    return meilen ? static_cast<int>(std::lround(km / 1.609344)) : km;
 }
 
 }  // namespace KonstVar

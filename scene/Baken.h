@@ -20,7 +20,7 @@ struct BakenZeile {
 inline constexpr std::array<BakenZeile, 18> kBaken{{
     // call      place            country             locator
     { "4U1UN",  "New York",      "United Nations",   "FN30as" },
-    { "VE8AT",  "Eureka",        "Canada",           "CP38gh" },
+    { "VE8AT",  "Inuvik",        "Canada",           "CP38gh" },
     { "W6WX",   "Mt. Umunhum",   "USA",              "CM97bd" },
     { "KH6RS",  "Maui",          "Hawaii",           "BL10ts" },
     { "ZL6B",   "Masterton",     "New Zealand",      "RE78tw" },
@@ -92,20 +92,18 @@ inline constexpr std::string_view kLocatorHinweis =
     "a Maidenhead locator has 4, 6 or 8 characters, e.g. JO62, JO62qm or JO62qm15";
 
 struct Peilung {
-    int grad = 0;  // short-path bearing, degrees true, 0..359
+    int grad = 0;  // bearing, degrees true, 0..359
     int km = 0;
 };
 // Great circle from one place to another on a sphere of 6371 km (the mean earth radius; the
 // ellipsoid would change distances by up to 0.5 %, less than a locator square spans).
 Peilung peilung(const Standort& von, const Standort& nach);
-// From the user's place to a beacon's.
-Peilung peilungZurBake(const Standort& von, int bake);
+// The same the long way round: the opposite bearing, the rest of the great circle.
+Peilung langerWeg(const Standort& von, const Standort& nach);
+// From the user's place to a beacon's, the short or the long way.
+Peilung peilungZurBake(const Standort& von, int bake, bool lang = false);
+// Kilometres or whole statute miles.
+int entfernung(int km, bool meilen);
 
-// What a tooltip says about a beacon: place, locator, bearing and distance (with a place),
-// and when it is next on each band.
-//   ZL6B · Masterton, New Zealand · RE78tw
-//   41° · 17628 km
-//   20 m in 0:40, 17 m jetzt, 15 m in 2:50, …
-std::string bakenInfo(int bake, int zyklusSek, const std::optional<Standort>& von);
 
 }  // namespace KonstVar

@@ -139,7 +139,7 @@ struct BakeAufSendung {
 // as its hand is.
 std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot);
 // "20 m: JA2IGY Japan, 17 m: VK6RBP Australia, …, 10 m: W6WX USA"; seen from a place, each with
-// its bearing and distance: "20 m: JA2IGY Japan (44°, 8905 km), …"
-std::string bakenText(std::int16_t slot, const Standort* von = nullptr);
+// its bearing and distance: "20 m: JA2IGY Japan (44°, 8905 km), …" (or in miles: "5533 mi")
+std::string bakenText(std::int16_t slot, const Standort* von = nullptr, bool meilen = false);
 
 }  // namespace KonstVar

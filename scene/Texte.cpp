@@ -153,7 +153,7 @@ std::array<BakeAufSendung, 5> bakenAufSendung(std::int16_t slot) {
     return baken;
 }
 
-std::string bakenText(std::int16_t slot, const Standort* von) {
+std::string bakenText(std::int16_t slot, const Standort* von, bool meilen) {
     std::string text;
     int band = 0;
     for (const BakeAufSendung& b : bakenAufSendung(slot)) {
@@ -169,8 +169,8 @@ std::string bakenText(std::int16_t slot, const Standort* von) {
             text += " (";
             text += std::to_string(p.grad);
             text += "°, ";
-            text += std::to_string(p.km);
-            text += " km)";
+            text += std::to_string(entfernung(p.km, meilen));
+            text += meilen ? " mi)" : " km)";
         }
         ++band;
     }

@@ -3,10 +3,13 @@
 #include "Forms.h"
 #include "ImageCanvas.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -93,10 +96,18 @@ void TComboBox::SetFocus() {
 }
 
 // ---- The mouse over the client area ----------------------------------------------------------
+struct TClientMouse::Impl {
+    QPointer<QWidget> client;
+    std::unique_ptr<QObject> filter;
+    std::string hint;
+    QPoint hintPos;
+    bool shift = false;
+};
+
 namespace {
 class MouseFilter final : public QObject {
 public:
-    explicit MouseFilter(TClientMouse& mouse) : m_mouse(mouse) {}
+    MouseFilter(TClientMouse& mouse, TClientMouse::Impl& impl) : m_mouse(mouse), m_impl(impl) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -107,11 +118,19 @@ protected:
             const auto* m = static_cast<QMouseEvent*>(e);
             const QPoint p = m->position().toPoint();
             const bool links = m->button() == Qt::LeftButton;
+            if (e->type() != QEvent::MouseMove) m_impl.shift = (m->modifiers() & Qt::ShiftModifier) != 0;
             if (e->type() == QEvent::MouseMove && m_mouse.OnMouseMove) m_mouse.OnMouseMove(p.x(), p.y());
             else if (e->type() == QEvent::MouseButtonPress && links && m_mouse.OnMouseDown) m_mouse.OnMouseDown(p.x(), p.y());
             else if (e->type() == QEvent::MouseButtonDblClick && links && m_mouse.OnDblClick) m_mouse.OnDblClick(p.x(), p.y());
             break;
         }
+        case QEvent::ContextMenu:
+            if (m_mouse.OnContextMenu) {
+                const QPoint p = static_cast<QContextMenuEvent*>(e)->pos();
+                m_mouse.OnContextMenu(p.x(), p.y());
+                return true;
+            }
+            break;
         default:
             break;
         }
@@ -120,18 +139,13 @@ protected:
 
 private:
     TClientMouse& m_mouse;
+    TClientMouse::Impl& m_impl;
 };
 }  // namespace
 
-struct TClientMouse::Impl {
-    QPointer<QWidget> client;
-    std::unique_ptr<MouseFilter> filter;
-    std::string hint;
-};
-
 TClientMouse::TClientMouse(TForm& form) : m_impl(std::make_unique<Impl>()) {
     m_impl->client = clientWidget(form);
-    m_impl->filter = std::make_unique<MouseFilter>(*this);
+    m_impl->filter = std::make_unique<MouseFilter>(*this, *m_impl);
     m_impl->client->setMouseTracking(true);  // hover without a button
     m_impl->client->installEventFilter(m_impl->filter.get());
 }
@@ -140,14 +154,38 @@ TClientMouse::~TClientMouse() {
     if (m_impl->client) m_impl->client->removeEventFilter(m_impl->filter.get());
 }
 
+bool TClientMouse::ShiftDown() const { return m_impl->shift; }
+
 void TClientMouse::ShowHint(int X, int Y, const std::string& text) {
     if (text == m_impl->hint) return;
     m_impl->hint = text;
+    m_impl->hintPos = QPoint(X, Y);
     if (!m_impl->client) return;
     if (text.empty()) QToolTip::hideText();
     else QToolTip::showText(m_impl->client->mapToGlobal(QPoint(X, Y)), QString::fromStdString(text), m_impl->client);
 }
 
+void TClientMouse::RenewHint(const std::string& text) {
+    if (m_impl->hint.empty() || text == m_impl->hint) return;
+    m_impl->hint = text;
+    // Qt hides a tooltip after a while by itself; a hidden one is not brought back.
+    if (m_impl->client && QToolTip::isVisible())
+        QToolTip::showText(m_impl->client->mapToGlobal(m_impl->hintPos), QString::fromStdString(text), m_impl->client);
+}
+
 std::string TClientMouse::Hint() const { return m_impl->hint; }
+
+void TClientMouse::PopupMenu(int X, int Y, const std::vector<MenuEintrag>& eintraege) {
+    if (!m_impl->client) return;
+    auto* menu = new QMenu(m_impl->client);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuEintrag& e : eintraege) {
+        QAction* a = menu->addAction(QString::fromStdString(e.text));
+        QObject::connect(a, &QAction::triggered, menu, [f = e.ausfuehren] {
+            if (f) f();
+        });
+    }
+    menu->popup(m_impl->client->mapToGlobal(QPoint(X, Y)));
+}
 
 }  // namespace vcl

@@ -88,6 +88,8 @@ std::string LoadTranslation(std::string_view base, std::string_view language) {
     return std::string(kSource);
 }
 
+bool LocaleUsesMiles() { return QLocale::system().measurementSystem() != QLocale::MetricSystem; }
+
 std::string Translate(const char* context, const char* text) {
     if (!translator()) return text;
     const QString t = translator()->translate(context, text);

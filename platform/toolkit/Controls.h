@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vcl {
 
@@ -87,9 +88,22 @@ public:
     TMouseEvent OnMouseDown;  // left button
     TMouseEvent OnDblClick;   // left button
     TMouseEvent OnMouseMove;  // with or without a button
+    // The context menu asked for (right button, the menu key, Shift+F10) at a point; only on
+    // back ends that can show PopupMenu.
+    TMouseEvent OnContextMenu;
+    // Whether Shift was held at the latest button press.
+    bool ShiftDown() const;
     // Shows the text as a tooltip at the point; an empty text hides it.
     void ShowHint(int X, int Y, const std::string& text);
+    // A new text for the tooltip while it is shown; nothing when none is.
+    void RenewHint(const std::string& text);
     std::string Hint() const;  // the text shown now
+    // A menu of commands at a point of the client area, shown without waiting for a choice.
+    struct MenuEintrag {
+        std::string text;
+        std::function<void()> ausfuehren;
+    };
+    void PopupMenu(int X, int Y, const std::vector<MenuEintrag>& eintraege);
 
     struct Impl;
 

@@ -20,6 +20,9 @@ bool HasTranslation(std::string_view base, std::string_view language);
 // The text in the loaded language; the text itself when none is loaded or it has no translation.
 std::string Translate(const char* context, const char* text);
 
+// Whether the user's locale measures distances in miles (the US and the UK), else kilometres.
+bool LocaleUsesMiles();
+
 // Texts asked for that the loaded translation lacks, "context|text" each; for the tests.
 const std::vector<std::string>& UntranslatedTexts();
 

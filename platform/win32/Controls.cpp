@@ -45,6 +45,12 @@ void TComboBox::SetFocus() {}
 TClientMouse::TClientMouse(TForm&) : m_impl(std::make_unique<Impl>()) {}
 TClientMouse::~TClientMouse() = default;
 void TClientMouse::ShowHint(int, int, const std::string& text) { m_impl->hint = text; }
+void TClientMouse::RenewHint(const std::string& text) {
+    if (!m_impl->hint.empty()) m_impl->hint = text;
+}
+bool TClientMouse::ShiftDown() const { return false; }
+// No context menu is offered here yet: OnContextMenu is never raised.
+void TClientMouse::PopupMenu(int, int, const std::vector<MenuEintrag>&) {}
 std::string TClientMouse::Hint() const { return m_impl->hint; }
 
 }  // namespace vcl

@@ -54,7 +54,10 @@ bool zeichnetZeit(const std::vector<std::string>& ops, const std::string& zeit) 
 class RadioWindow : public ::testing::Test {
 protected:
     void starte(const radio::Anschluss& funk, vcl::TDateTime t, std::optional<int> folge = std::nullopt) {
-        SkalmoWindow::StartVorgaben = {{}, std::string("JO62QM"), funk, folge};
+        SkalmoWindow::StartVorgaben = {};
+        SkalmoWindow::StartVorgaben.locator = std::string("JO62QM");
+        SkalmoWindow::StartVorgaben.funk = funk;
+        SkalmoWindow::StartVorgaben.folge = folge;
         startWindows(t);
         werteAus(t);
     }
@@ -117,11 +120,35 @@ TEST_F(RadioWindow, TheTooltipOfACallSign) {
     QTest::mouseMove(vcl::clientWidget(*FormSkalmo), QPoint(290, 405));
     processEvents();
     EXPECT_EQ(FormSkalmo->maus()->Hint(),
-              "4X6TU · Tel Aviv, Israel · KM72jb\n134° · 2854 km\n"
+              "4X6TU · Tel Aviv, Israel · KM72jb\n"
+              "kurzer Weg 134° · 2854 km, langer Weg 314° · 37176 km\n"
               "20 m in 2:50, 17 m jetzt, 15 m in 0:10, 12 m in 0:20, 10 m in 0:30");
+    // The pointer rests: the next second counts down, and the next slot moves "jetzt" on.
+    werteAus(at(12, 2, 11));
+    EXPECT_EQ(FormSkalmo->maus()->Hint(),
+              "4X6TU · Tel Aviv, Israel · KM72jb\n"
+              "kurzer Weg 134° · 2854 km, langer Weg 314° · 37176 km\n"
+              "20 m in 2:49, 17 m jetzt, 15 m in 0:09, 12 m in 0:19, 10 m in 0:29");
+    werteAus(at(12, 2, 20));
+    EXPECT_EQ(FormSkalmo->maus()->Hint(),
+              "4X6TU · Tel Aviv, Israel · KM72jb\n"
+              "kurzer Weg 134° · 2854 km, langer Weg 314° · 37176 km\n"
+              "20 m in 2:40, 17 m in 2:50, 15 m jetzt, 12 m in 0:10, 10 m in 0:20");
     QTest::mouseMove(vcl::clientWidget(*FormSkalmo), QPoint(490, 300));  // the hub
     processEvents();
     EXPECT_EQ(FormSkalmo->maus()->Hint(), "");
+}
+
+TEST_F(RadioWindow, DistancesInMilesWhenChosen) {
+    starte({}, at(12, 2, 10));
+    skalmo::Einstellungen e = FormSkalmo->einstellungen();
+    e.einheit = skalmo::Einheit::Meilen;
+    FormSkalmo->uebernimm(e);
+    EXPECT_NE(FormSkalmo->hinweisText(12).find("kurzer Weg 134° · 1773 mi, langer Weg 314° · 23100 mi"), std::string::npos)
+        << FormSkalmo->hinweisText(12);
+    e.einheit = skalmo::Einheit::Kilometer;
+    FormSkalmo->uebernimm(e);
+    EXPECT_NE(FormSkalmo->hinweisText(12).find("2854 km"), std::string::npos);
 }
 
 TEST_F(RadioWindow, FollowsABeaconThroughTheBandsUntilTheDialIsTurned) {
@@ -129,15 +156,17 @@ TEST_F(RadioWindow, FollowsABeaconThroughTheBandsUntilTheDialIsTurned) {
     ASSERT_TRUE(rigctld.laeuft());
     ASSERT_EQ(frageRigctld(rigctld.port(), "F 7030000"), "RPRT 0");
     starte(rigctldAuf(rigctld.port()), at(12, 1, 55), 12);  // 4X6TU; slot 12, on no band
-    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->funk()->lage().zustand == radio::Zustand::Verbunden; }));
-    EXPECT_EQ(frageRigctld(rigctld.port(), "f"), "7030000") << "on no band: the radio stays";
+    // At once to the band it comes to next, and the title says whom the clock follows.
+    ASSERT_TRUE(pumpeBis([&] { return frageRigctld(rigctld.port(), "f") == "14100000"; }));
+    EXPECT_NE(titel().find("folgt 4X6TU"), std::string::npos) << titel();
     struct Schritt {
         int minute, sekunde;
         const char* frequenz;
     };
+    // Retuned in the silence after the last dash, 9 s into each slot, for the slot to come.
     const Schritt schritte[] = {
-        {2, 0, "14100000"}, {2, 10, "18110000"}, {2, 20, "21150000"},
-        {2, 30, "24930000"}, {2, 40, "28200000"}, {2, 50, "28200000"},  // slot 18: on no band
+        {2, 0, "14100000"},  {2, 8, "14100000"},  {2, 9, "18110000"},  {2, 19, "21150000"},
+        {2, 29, "24930000"}, {2, 39, "28200000"}, {2, 49, "28200000"},  // then on no band
     };
     for (const Schritt& s : schritte) {
         SCOPED_TRACE(::testing::Message() << "12:0" << s.minute << ":" << s.sekunde);
@@ -148,7 +177,54 @@ TEST_F(RadioWindow, FollowsABeaconThroughTheBandsUntilTheDialIsTurned) {
     // The user turns the dial: following ends, and the next slot leaves the radio alone.
     ASSERT_EQ(frageRigctld(rigctld.port(), "F 28074000"), "RPRT 0");
     ASSERT_TRUE(pumpeBis([&] { return !FormSkalmo->folgt().has_value(); }));
-    werteAus(at(12, 5, 0));  // 4X6TU on 20 m again
+    EXPECT_EQ(titel().find("folgt"), std::string::npos) << titel();
+    werteAus(at(12, 4, 59));  // 4X6TU on 20 m next
+    werteAus(at(12, 5, 0));
+    processEvents();
+    EXPECT_FALSE(FormSkalmo->folgt().has_value());
+    EXPECT_EQ(frageRigctld(rigctld.port(), "f"), "28074000");
+}
+
+TEST_F(RadioWindow, ADialTurnedJustBeforeTheRetuneEndsFollowing) {
+    Rigctld rigctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft());
+    starte(rigctldAuf(rigctld.port()), at(12, 2, 1), 12);  // 4X6TU on 20 m now
+    ASSERT_TRUE(pumpeBis([&] { return frageRigctld(rigctld.port(), "f") == "14100000"; }));
+    // The link has read the tuned dial back at least once.
+    ASSERT_TRUE(pumpeBis([&] {
+        const radio::Lage l = FormSkalmo->funk()->lage();
+        return l.zustand == radio::Zustand::Verbunden && l.gestimmt >= 1 && l.frequenz == 14'100'000;
+    }));
+    werteAus(at(12, 2, 8));
+    // Half a second before the retune the user moves the dial; whichever sees it first, the
+    // clock or the link about to retune, following ends and the dial stays where the user put it.
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 14101500"), "RPRT 0");
+    werteAus(at(12, 2, 9));
+    ASSERT_TRUE(pumpeBis([&] { return !FormSkalmo->folgt().has_value(); }));
+    for (int i = 0; i < 20; ++i) processEvents();
+    EXPECT_EQ(frageRigctld(rigctld.port(), "f"), "14101500");
+}
+
+TEST_F(RadioWindow, ARadioThatShowsTheCwOffsetIsStillFollowed) {
+    // The link's readings are played by hand here: a peer that takes connections and never
+    // answers keeps the real link out of the way.
+    StummerPartner stumm;
+    starte(rigctldAuf(stumm.port()), at(12, 2, 1), 12);
+    ASSERT_EQ(FormSkalmo->folgt(), 12);
+    const std::uint64_t n = 1;  // the first tune, to 14.100 MHz
+    const auto lage = [](std::int64_t f, std::uint64_t gestimmt) {
+        radio::Lage l;
+        l.zustand = radio::Zustand::Verbunden;
+        l.frequenz = f;
+        l.mode = "CW";
+        l.gestimmt = gestimmt;
+        return l;
+    };
+    FormSkalmo->zeigeFunk(lage(7'030'000, 0));  // read before the tune: says nothing
+    FormSkalmo->zeigeFunk(lage(14'100'700, n));  // the radio shows the dial shifted by the pitch
+    FormSkalmo->zeigeFunk(lage(14'100'700, n));
+    EXPECT_EQ(FormSkalmo->folgt(), 12);
+    FormSkalmo->zeigeFunk(lage(14'102'000, n));  // then the dial moves
     EXPECT_FALSE(FormSkalmo->folgt().has_value());
 }
 

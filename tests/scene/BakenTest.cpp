@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,9 @@ TEST(Baken, BandWithin1KHzOfItsBeaconFrequency) {
     const std::pair<std::int64_t, std::optional<int>> faelle[] = {
         {21'150'000, 2}, {21'151'000, 2}, {21'151'001, std::nullopt}, {14'099'000, 0},
         {14'098'999, std::nullopt}, {28'200'500, 4}, {18'110'000, 1}, {24'930'999, 3}, {0, std::nullopt},
+        // What a radio may report in error: no overflow, no band.
+        {std::numeric_limits<std::int64_t>::max(), std::nullopt}, {std::numeric_limits<std::int64_t>::min(), std::nullopt},
+        {-21'150'000, std::nullopt},
     };
     for (const auto& [hz, band] : faelle) EXPECT_EQ(bandBei(hz), band) << hz;
 }
@@ -134,15 +138,33 @@ TEST(Peilung, KnownPairs) {
     }
 }
 
-TEST(Peilung, TooltipTextNamesPlaceBearingAndEachBandsTurn) {
-    EXPECT_EQ(bakenInfo(k4X6TU, 130, leseLocator("JO62QM")),
-              "4X6TU · Tel Aviv, Israel · KM72jb\n"
-              "134° · 2854 km\n"
-              "20 m in 2:50, 17 m jetzt, 15 m in 0:10, 12 m in 0:20, 10 m in 0:30");
-    // Without a place, no bearing line.
-    EXPECT_EQ(bakenInfo(k4U1UN, 0, std::nullopt),
-              "4U1UN · New York, United Nations · FN30as\n"
-              "20 m jetzt, 17 m in 0:10, 15 m in 0:20, 12 m in 0:30, 10 m in 0:40");
+TEST(Peilung, TheLongPathIsTheRestOfTheGreatCircle) {
+    // Berlin to New Zealand is nearly antipodal: both ways are long, and they point apart.
+    const Peilung lang = langerWeg(*leseLocator("JO62QM"), *leseLocator("RE78tw"));
+    EXPECT_EQ(lang.grad, 233);    // 53.49° + 180°
+    EXPECT_EQ(lang.km, 21863);    // 40030.17 km − 18167.4 km
+    // Every beacon from one place: the bearings opposite, the distances adding up to the circle.
+    for (int bake = 0; bake < 18; ++bake) {
+        const Peilung k = peilungZurBake(*leseLocator("FN20xr"), bake);
+        const Peilung l = peilungZurBake(*leseLocator("FN20xr"), bake, true);
+        EXPECT_EQ(l.grad, (k.grad + 180) % 360) << bake;
+        EXPECT_NEAR(l.km + k.km, 40030, 1) << bake;
+    }
+}
+
+TEST(Peilung, MilesAreStatuteMiles) {
+    EXPECT_EQ(entfernung(2854, false), 2854);
+    EXPECT_EQ(entfernung(2854, true), 1773);  // 2854 / 1.609344 = 1773.4
+    EXPECT_EQ(entfernung(1, true), 1);        // 0.62 rounds up
+    EXPECT_EQ(entfernung(0, true), 0);
+}
+
+TEST(Baken, VE8ATStandsAtInuvikWhereItsLocatorPoints) {
+    const BakenZeile& b = kBaken[static_cast<std::size_t>(kVE8AT)];
+    EXPECT_EQ(b.ort, "Inuvik");
+    const Standort s = *leseLocator(b.locator);
+    EXPECT_NEAR(s.breite, 68.3, 0.1);
+    EXPECT_NEAR(s.laenge, -133.5, 0.1);
 }
 
 }  // namespace
