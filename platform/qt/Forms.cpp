@@ -504,6 +504,8 @@ void TForm::setBorderStyle(TFormBorderStyle s) {
 void TForm::setMenu(TMainMenu* menu) {
     QMenuBar* bar = m_native->window->menuBar();
     m_native->window->menuChanged();
+    // Off the window first: the bar deletes only the items nothing else holds.
+    for (QAction* a : bar->actions()) m_native->window->removeAction(a);
     bar->clear();
     if (!menu) return;
     for (const auto& item : menu->Items()) {
@@ -512,6 +514,9 @@ void TForm::setMenu(TMainMenu* menu) {
         action = bar->addAction(QString::fromStdString(it->Caption));
         if (!it->ShortCut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
         QObject::connect(action.data(), &QAction::triggered, [it] { it->Click(); });
+        // A hidden widget's shortcuts are off, and full screen hides the bar: the window holds
+        // the item's key as well.
+        m_native->window->addAction(action.data());
     }
     addMenuBarKey(*m_native->window);
 }

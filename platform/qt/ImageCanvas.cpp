@@ -170,6 +170,10 @@ QPainter* ImageCanvas::painter() {
     if (m_image.isNull()) return nullptr;
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(&m_image);
+        // QPainter scales by an image's pixel ratio only from 1 up; a window shown smaller than
+        // asked has one below 1.
+        if (const qreal applied = m_painter->deviceTransform().m11(); applied != m_image.devicePixelRatio())
+            m_painter->scale(m_image.devicePixelRatio() / applied, m_image.devicePixelRatio() / applied);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     }
