@@ -2,11 +2,21 @@
 
 #include "scene/Baken.h"
 
+#include <array>
+#include <string_view>
+
 namespace skalmo {
 
 namespace {
-constexpr const char* kQtOptions[] = {"-platform", "-display"};
-constexpr const char* kEigeneOptionen[] = {"--locator", "--rig", "--rig-model", "--rig-device", "--follow"};
+// Qt's own options (QGuiApplication's and QApplication's), which Qt takes with one dash or two.
+constexpr std::array<std::string_view, 12> kQtMitWert{
+    "-platform", "-display",  "-geometry", "-session", "-platformpluginpath", "-platformtheme",
+    "-plugin",   "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-style", "-stylesheet"};
+constexpr std::array<std::string_view, 2> kQtOhneWert{"-reverse", "-widgetcount"};
+// Qt also takes these as -style=NAME.
+constexpr std::array<std::string_view, 3> kQtMitGleich{"-style=", "-stylesheet=", "-qmljsdebugger="};
+constexpr std::array<std::string_view, 8> kEigeneOptionen{"--locator",  "--rig",     "--rig-model", "--rig-device",
+                                                          "--rig-speed", "--rig-civ", "--rot",       "--follow"};
 
 CommandLine nur(CommandLine::Action action, std::string message = {}) {
     CommandLine cl;
@@ -16,6 +26,13 @@ CommandLine nur(CommandLine::Action action, std::string message = {}) {
 }
 CommandLine fehler(const std::string& text) { return nur(CommandLine::Action::Error, "skalmo: " + text); }
 
+// Where the settings take an empty value as "none" or "the default", an option names one.
+Befund nichtLeer(const std::string& v, Befund::Fehler sonst) {
+    Befund b;
+    if (v.empty()) b.fehler = sonst;
+    return b;
+}
+
 std::string alleRufzeichen() {
     std::string text;
     for (const KonstVar::BakenZeile& b : KonstVar::kBaken) {
@@ -24,72 +41,115 @@ std::string alleRufzeichen() {
     }
     return text;
 }
+
+// Qt's name for an option given with one dash or two; empty when it is none of Qt's.
+std::string_view qtName(const std::string& a, bool& mitWert) {
+    const std::string_view ein = a.rfind("--", 0) == 0 ? std::string_view(a).substr(1) : std::string_view(a);
+    for (const std::string_view o : kQtMitWert)
+        if (ein == o) {
+            mitWert = true;
+            return o;
+        }
+    for (const std::string_view o : kQtOhneWert)
+        if (ein == o) {
+            mitWert = false;
+            return o;
+        }
+    for (const std::string_view o : kQtMitGleich)
+        if (ein.substr(0, o.size()) == o && ein.size() > o.size()) {
+            mitWert = false;
+            return ein;
+        }
+    return {};
+}
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     cl.qtArgs.push_back(args.empty() ? std::string("skalmo") : args.front());
-    std::optional<int> modell;
+    std::optional<int> modell, baud, civ;
     std::optional<std::string> geraet;
+    bool rig = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return nur(CommandLine::Action::Help);
         if (a == "--version") return nur(CommandLine::Action::Version);
         if (a == "--utc" || a == "--fullscreen") {
             (a == "--utc" ? cl.utc : cl.fullscreen) = true;
+            cl.restartArgs.push_back(a);
             continue;
         }
-        bool qtOption = false;
-        for (const char* o : kQtOptions) {
-            // Qt takes its options with one dash or two.
-            if (a != o && a != std::string("-") + o) continue;
-            qtOption = true;
-            // "-platform --help" names no platform: the value is missing.
-            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].front() == '-')
-                return nur(CommandLine::Action::Error, "skalmo: option '" + a + "' needs a value");
-            cl.qtArgs.push_back(o);
-            cl.qtArgs.push_back(args[++i]);
-            cl.displayChosen = true;
-        }
-        if (qtOption) continue;
-        bool eigene = false;
-        for (const char* o : kEigeneOptionen) eigene = eigene || a == o;
-        if (eigene) {
-            if (i + 1 >= args.size()) return fehler("option '" + a + "' needs a value");
-            const std::string& v = args[++i];
-            if (a == "--locator") {
-                if (!KonstVar::leseLocator(v)) return fehler("bad locator '" + v + "': " + std::string(KonstVar::kLocatorHinweis));
-                cl.locator = v;
-            } else if (a == "--rig") {
-                radio::Anschluss f;
-                f.art = radio::Anschluss::Art::Rigctld;
-                if (!radio::leseHostPort(v, f.host, f.port))
-                    return fehler("bad --rig '" + v + "' (expected HOST:PORT, e.g. localhost:4532)");
-                if (modell || geraet) return fehler("--rig and --rig-model/--rig-device exclude each other");
-                cl.funk = f;
-            } else if (a == "--rig-model") {
-                if (v.empty() || v.size() > 7 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
-                    return fehler("bad --rig-model '" + v + "' (expected Hamlib's model number, see rigctl -l)");
-                modell = std::stoi(v);
-            } else if (a == "--rig-device") {
-                if (v.empty() || v.front() != '/') return fehler("bad --rig-device '" + v + "' (expected a device path, e.g. /dev/ttyUSB0)");
-                geraet = v;
-            } else {
-                cl.folge = KonstVar::bakeMitRufzeichen(v);
-                if (!cl.folge) return fehler("unknown beacon '" + v + "' (one of " + alleRufzeichen() + ")");
+        bool mitWert = false;
+        if (const std::string_view qt = qtName(a, mitWert); !qt.empty()) {
+            cl.qtArgs.emplace_back(qt);
+            if (mitWert) {
+                // "-platform --help" names no platform: the value is missing.
+                if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].front() == '-')
+                    return fehler("option '" + a + "' needs a value");
+                cl.qtArgs.push_back(args[++i]);
             }
+            cl.displayChosen = cl.displayChosen || qt == "-platform" || qt == "-display";
+            // The session manager names the session itself when it restarts the program.
+            if (qt != "-session") cl.restartArgs.insert(cl.restartArgs.end(), cl.qtArgs.end() - (mitWert ? 2 : 1), cl.qtArgs.end());
             continue;
         }
-        const std::string what = !a.empty() && a.front() == '-' ? "unknown option" : "unexpected argument";
-        return nur(CommandLine::Action::Error, "skalmo: " + what + " '" + a + "' (see skalmo --help)");
+        bool eigene = false;
+        for (const std::string_view o : kEigeneOptionen) eigene = eigene || a == o;
+        if (!eigene) {
+            const std::string what = !a.empty() && a.front() == '-' ? "unknown option" : "unexpected argument";
+            return fehler(what + " '" + a + "' (see skalmo --help)");
+        }
+        if (i + 1 >= args.size()) return fehler("option '" + a + "' needs a value");
+        const std::string& v = args[++i];
+        cl.restartArgs.push_back(a);
+        cl.restartArgs.push_back(v);
+        Befund b;
+        if (a == "--locator") {
+            std::string loc;
+            if (!(b = pruefeLocator(v, loc)) || !(b = nichtLeer(v, Befund::Fehler::LocatorLaenge))) return fehler(englisch(b, "locator"));
+            cl.locator = loc;
+        } else if (a == "--rig") {
+            radio::Anschluss f;
+            f.art = radio::Anschluss::Art::Rigctld;
+            if (!(b = pruefeHostPort(v, f.host, f.port, radio::kRigctldPort))) return fehler(englisch(b, a));
+            rig = true;
+            cl.funk = f;
+        } else if (a == "--rot") {
+            radio::RotorAnschluss r;
+            r.an = true;
+            if (!(b = pruefeHostPort(v, r.host, r.port, radio::kRotctldPort))) return fehler(englisch(b, a));
+            cl.rotor = r;
+        } else if (a == "--rig-model") {
+            int n = 0;
+            if (!(b = pruefeModell(v, n))) return fehler(englisch(b, a));
+            modell = n;
+        } else if (a == "--rig-device") {
+            std::string g;
+            if (!(b = pruefeGeraet(v, g))) return fehler(englisch(b, a));
+            geraet = g;
+        } else if (a == "--rig-speed") {
+            int n = 0;
+            if (!(b = nichtLeer(v, Befund::Fehler::Baud)) || !(b = pruefeBaud(v, n))) return fehler(englisch(b, a));
+            baud = n;
+        } else if (a == "--rig-civ") {
+            int n = -1;
+            if (!(b = nichtLeer(v, Befund::Fehler::Civ)) || !(b = pruefeCiv(v, n))) return fehler(englisch(b, a));
+            civ = n;
+        } else {
+            cl.folge = KonstVar::bakeMitRufzeichen(v);
+            if (!cl.folge) return fehler("unknown beacon '" + v + "' (one of " + alleRufzeichen() + ")");
+        }
+        if (rig && (modell || geraet)) return fehler("--rig and --rig-model/--rig-device exclude each other");
     }
     if (modell.has_value() != geraet.has_value()) return fehler("--rig-model and --rig-device go together");
-    if (modell && cl.funk) return fehler("--rig and --rig-model/--rig-device exclude each other");
+    if ((baud || civ) && !modell) return fehler("--rig-speed and --rig-civ go with --rig-model and --rig-device");
     if (modell) {
         radio::Anschluss f;
         f.art = radio::Anschluss::Art::Direkt;
         f.modell = *modell;
         f.geraet = *geraet;
+        f.baud = baud.value_or(0);
+        f.civ = civ.value_or(-1);
         cl.funk = f;
     }
     return cl;
@@ -97,7 +157,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 std::string usageText() {
     return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [-platform NAME] [-display DISPLAY]\n"
-           "              [--locator LOC] [--rig HOST:PORT | --rig-model N --rig-device PATH] [--follow CALL]\n"
+           "              [--locator LOC] [--rig HOST:PORT | --rig-model N --rig-device PATH\n"
+           "              [--rig-speed BAUD] [--rig-civ ADDR]] [--rot HOST:PORT] [--follow CALL]\n"
            "Shows which NCDXF/IARU beacon is on the air on each of the five beacon bands.\n"
            "\n"
            "  --help              show this help and exit\n"
@@ -111,9 +172,13 @@ std::string usageText() {
            "  --rig HOST:PORT     the radio through rigctld (Hamlib), e.g. localhost:4532\n"
            "  --rig-model N       the radio directly: Hamlib's model number (rigctl -l) ...\n"
            "  --rig-device PATH   ... and its serial device, e.g. /dev/ttyUSB0\n"
+           "  --rig-speed BAUD    ... its serial speed, e.g. 19200 (default: the model's)\n"
+           "  --rig-civ ADDR      ... its CI-V address (Icom), e.g. 0x94 (default: the model's)\n"
+           "  --rot HOST:PORT     the rotator through rotctld (Hamlib), e.g. localhost:4533\n"
            "  --follow CALL       tune the radio to the beacon CALL on each band in turn\n"
-           "The four radio and place options hold for this run and override the settings\n"
+           "The place, radio and rotator options hold for this run and override the settings\n"
            "(menu einstellungen, kept in ~/.config/skalmo/skalmo.conf).\n"
+           "Qt's own options (-session, -style, -reverse, ...) go to Qt.\n"
            "\n"
            "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
            "Without --utc the time zone follows TZ or /etc/localtime.\n";

@@ -1,9 +1,10 @@
 // The program's command line, as Linux programs take one: --help and --version answer without
-// any display, Qt's -platform and -display choose the window system, --utc shows UTC instead of
-// local time, --fullscreen starts in full screen, and the place, the radio and the beacon to
-// follow override the settings for one run. Nothing else is taken.
+// any display, Qt's own options (-platform, -display, -session, ...) go to Qt, --utc shows UTC
+// instead of local time, --fullscreen starts in full screen, and the place, the radio, the
+// rotator and the beacon to follow override the settings for one run. Nothing else is taken.
 #pragma once
 
+#include "Einstellungen.h"
 #include "radio/Funkgeraet.h"
 
 #include <optional>
@@ -15,14 +16,21 @@ namespace skalmo {
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
-    std::string message;             // the error line for Error
+    std::string message;              // the error line for Error
     std::vector<std::string> qtArgs;  // what Qt gets: the program name and Qt's own options
     bool displayChosen = false;       // -platform or -display was given
     bool utc = false;                 // --utc: the readouts show UTC
     bool fullscreen = false;          // --fullscreen: start in full screen
-    std::optional<std::string> locator;      // --locator, checked
-    std::optional<radio::Anschluss> funk;    // --rig, or --rig-model with --rig-device
-    std::optional<int> folge;                // --follow: the beacon 0..17
+    std::optional<std::string> locator;            // --locator, in its usual form
+    std::optional<radio::Anschluss> funk;          // --rig, or --rig-model with --rig-device (--rig-speed, --rig-civ)
+    std::optional<radio::RotorAnschluss> rotor;    // --rot
+    std::optional<int> folge;                      // --follow: the beacon 0..17
+    // What a session manager repeats to start the program again, after the program's name:
+    // every argument but -session and its value (the session manager adds its own).
+    std::vector<std::string> restartArgs;
+
+    // The values that override the stored settings for this run.
+    Vorrang vorrang() const { return {locator, funk, rotor}; }
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

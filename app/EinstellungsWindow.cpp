@@ -1,53 +1,114 @@
 #include "EinstellungsWindow.h"
 
 #include "platform/toolkit/Translation.h"
-#include "scene/Baken.h"
+
+#include <array>
 
 namespace EinstellungsWindow {
 
 namespace {
-// The choice list's rows, in the order of radio::Anschluss::Art.
-constexpr const char* kFunkArten[] = {"aus", "rigctld (Netz, Host:Port)", "direkt (Hamlib-Modell und Gerät)"};
+using skalmo::Befund;
+
+// The choice lists' rows, in the order of radio::Anschluss::Art and of skalmo::Einheit.
+constexpr std::array<const char*, 3> kFunkArten{"aus", "rigctld (Netz, Host:Port)", "direkt (Hamlib-Modell und Gerät)"};
+constexpr std::array<const char*, 3> kEinheiten{"automatisch (nach Gebietsschema)", "Kilometer", "Meilen"};
 
 std::string tr(const char* text) { return vcl::Translate("TFormEinstellungen", text); }
 
+// The translated text with %1, %2, ... put in.
+std::string mit(std::string text, std::initializer_list<std::string> werte) {
+    int n = 1;
+    for (const std::string& w : werte) {
+        const std::string marke = "%" + std::to_string(n++);
+        if (const auto stelle = text.find(marke); stelle != std::string::npos) text.replace(stelle, marke.size(), w);
+    }
+    return text;
+}
+
+// What the window says about a value that breaks its rule.
+std::string meldung(const Befund& b, bool rotor = false) {
+    switch (b.fehler) {
+    case Befund::Fehler::Keiner: return {};
+    case Befund::Fehler::LocatorLaenge: return tr("Ein Locator hat 4, 6 oder 8 Zeichen, z. B. JO62, JO62qm oder JO62qm15.");
+    case Befund::Fehler::LocatorZeichen:
+        return mit(tr("Zeichen %1 des Locators („%2“) muss eines von %3 sein, z. B. JO62qm15."),
+                   {std::to_string(b.stelle), b.zeichen, skalmo::locatorBereich(b.stelle)});
+    case Befund::Fehler::HostPort:
+        return rotor ? tr("rotctld wird als Host:Port angegeben, z. B. localhost:4533; leer: kein Rotor.")
+                     : tr("rigctld wird als Host:Port angegeben, z. B. localhost:4532.");
+    case Befund::Fehler::Modell: return tr("Das Modell ist Hamlibs Nummer des Funkgeräts (rigctl -l), z. B. 1035.");
+#ifdef _WIN32
+    case Befund::Fehler::Geraet: return tr("Das Gerät ist eine serielle Schnittstelle wie COM3.");
+#else
+    case Befund::Fehler::Geraet: return tr("Das Gerät ist ein Pfad wie /dev/ttyUSB0.");
+#endif
+    case Befund::Fehler::Baud:
+        return tr("Die Geschwindigkeit ist eine übliche Baudrate wie 4800, 9600, 19200, 38400 oder 115200; leer: die des Modells.");
+    case Befund::Fehler::Civ: return tr("Die CI-V-Adresse liegt zwischen 0x00 und 0xFF, z. B. 0x94, 94h oder 148; leer: die des Modells.");
+    }
+    return {};
+}
+
 // Layout in logical pixels: a label column and a field column.
-constexpr int kLinks = 10, kFeld = 140, kZeile = 34, kHoehe = 24;
+constexpr int kLinks = 10, kFeld = 190, kBreite = 300, kZeile = 32, kHoehe = 24;
 }  // namespace
 
 TFormEinstellungen::TFormEinstellungen() {
     setCaption(tr("einstellungen"));
     setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
     setColor(vcl::clBtnFace);
-    setClientWidth(440);
-    setClientHeight(250);
+    setClientWidth(kFeld + kBreite + kLinks);
+    setClientHeight(400);
     const auto zeile = [](int n) { return 10 + n * kZeile; };
-    LocatorLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(0), kFeld - kLinks, kHoehe, tr("&Locator:"));
-    Locator = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(0), 150, kHoehe);
-    FunkLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(1), kFeld - kLinks, kHoehe, tr("&Funkgerät:"));
-    Funk = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(1), 290, kHoehe);
-    HostLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(2), kFeld - kLinks, kHoehe, tr("&Host:Port:"));
-    Host = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(2), 290, kHoehe);
-    ModellLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(3), kFeld - kLinks, kHoehe, tr("&Modell:"));
-    Modell = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(3), 90, kHoehe);
-    GeraetLabel = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(4), kFeld - kLinks, kHoehe, tr("&Gerät:"));
-    Geraet = std::make_unique<vcl::TEdit>(*this, kFeld, zeile(4), 290, kHoehe);
-    Fehler = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(5) - 4, 420, 2 * kHoehe - 8, "");
+    const auto label = [&](int n, const char* text) {
+        return std::make_unique<vcl::TLabel>(*this, kLinks, zeile(n), kFeld - kLinks, kHoehe, tr(text));
+    };
+    const auto feld = [&](int n, int breite) { return std::make_unique<vcl::TEdit>(*this, kFeld, zeile(n), breite, kHoehe); };
+    LocatorLabel = label(0, "&Locator:");
+    Locator = feld(0, 150);
+    FunkLabel = label(1, "&Funkgerät:");
+    Funk = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(1), kBreite, kHoehe);
+    HostLabel = label(2, "&Host:Port:");
+    Host = feld(2, kBreite);
+    ModellLabel = label(3, "&Modell:");
+    Modell = feld(3, 90);
+    GeraetLabel = label(4, "&Gerät:");
+    Geraet = feld(4, kBreite);
+    BaudLabel = label(5, "Ge&schwindigkeit (Baud):");
+    Baud = feld(5, 90);
+    CivLabel = std::make_unique<vcl::TLabel>(*this, kFeld + 100, zeile(5), 110, kHoehe, tr("&CI-V-Adresse:"));
+    Civ = std::make_unique<vcl::TEdit>(*this, kFeld + 210, zeile(5), kBreite - 210, kHoehe);
+    ProgrammLabel = label(6, "rigctld-&Programm:");
+    Programm = feld(6, kBreite);
+    RotorLabel = label(7, "&Rotor (rotctld Host:Port):");
+    Rotor = feld(7, kBreite);
+    EinheitLabel = label(8, "&Entfernungen in:");
+    Einheit = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(8), kBreite, kHoehe);
+    Vorrang = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(9), kFeld + kBreite - kLinks, kHoehe - 4, "");
+    Fehler = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(9) + kHoehe - 2, kFeld + kBreite - kLinks, 2 * kHoehe - 8, "");
     Fehler->setFontColor(0x0000C0);  // dark red
     for (const char* a : kFunkArten) Funk->Add(tr(a));
+    for (const char* a : kEinheiten) Einheit->Add(tr(a));
     LocatorLabel->setFocusControl(*Locator);
     FunkLabel->setFocusControl(*Funk);
     HostLabel->setFocusControl(*Host);
     ModellLabel->setFocusControl(*Modell);
     GeraetLabel->setFocusControl(*Geraet);
+    BaudLabel->setFocusControl(*Baud);
+    CivLabel->setFocusControl(*Civ);
+    ProgrammLabel->setFocusControl(*Programm);
+    RotorLabel->setFocusControl(*Rotor);
+    EinheitLabel->setFocusControl(*Einheit);
     Funk->OnChange = [this](vcl::TObject*) { FunkChange(); };
 
-    OK = std::make_unique<vcl::TButton>(*this, 270, 215, 75, 25, tr("OK"));
+    const int unten = zeile(9) + 3 * kHoehe;
+    OK = std::make_unique<vcl::TButton>(*this, kFeld + kBreite - 160, unten, 75, 25, tr("OK"));
     OK->OnClick = [this](vcl::TObject* s) { OKClick(s); };
     OK->setDefault(true);
-    Abbrechen = std::make_unique<vcl::TButton>(*this, 355, 215, 75, 25, tr("Abbrechen"));
+    Abbrechen = std::make_unique<vcl::TButton>(*this, kFeld + kBreite - 75, unten, 75, 25, tr("Abbrechen"));
     Abbrechen->ModalResult = vcl::mrCancel;
     Abbrechen->setCancel(true);
+    setClientHeight(unten + 25 + 10);
     setAccessibleName(tr("einstellungen"));
     setVisible(false);
 }
@@ -55,52 +116,103 @@ TFormEinstellungen::TFormEinstellungen() {
 void TFormEinstellungen::FunkChange() {
     const int art = Funk->ItemIndex();
     Host->setEnabled(art == 1);
-    Modell->setEnabled(art == 2);
-    Geraet->setEnabled(art == 2);
+    for (vcl::TEdit* f : {Modell.get(), Geraet.get(), Baud.get(), Civ.get(), Programm.get()}) f->setEnabled(art == 2);
 }
 
-bool TFormEinstellungen::bearbeite(skalmo::Einstellungen& e) {
-    Locator->setText(e.locator);
-    Funk->setItemIndex(static_cast<int>(e.funk.art));
-    const bool v6 = e.funk.host.find(':') != std::string::npos;
-    Host->setText((v6 ? "[" + e.funk.host + "]" : e.funk.host) + ":" + std::to_string(e.funk.port));
-    Modell->setText(e.funk.modell > 0 ? std::to_string(e.funk.modell) : std::string());
-    Geraet->setText(e.funk.geraet);
+Felder felderVon(const skalmo::Einstellungen& e) {
+    Felder f;
+    f.locator = e.locator;
+    f.funk = static_cast<int>(e.funk.art);
+    f.host = radio::hostPortText(e.funk.host, e.funk.port);
+    f.modell = e.funk.modell > 0 ? std::to_string(e.funk.modell) : std::string();
+    f.geraet = e.funk.geraet;
+    f.baud = e.funk.baud > 0 ? std::to_string(e.funk.baud) : std::string();
+    f.civ = skalmo::civText(e.funk.civ);
+    f.rigctld = e.funk.rigctld;
+    f.rotor = e.rotor.an ? radio::hostPortText(e.rotor.host, e.rotor.port) : std::string();
+    f.einheit = static_cast<int>(e.einheit);
+    return f;
+}
+
+Felder TFormEinstellungen::felder() const {
+    return {Locator->Text(), Funk->ItemIndex(), Host->Text(), Modell->Text(), Geraet->Text(), Baud->Text(),
+            Civ->Text(),     Programm->Text(),  Rotor->Text(), Einheit->ItemIndex()};
+}
+
+bool TFormEinstellungen::bearbeite(skalmo::Einstellungen& e, const std::string& vorrang, vcl::TSettingsStore* speicher) {
+    const Felder f = felderVon(e);
+    Locator->setText(f.locator);
+    Funk->setItemIndex(f.funk);
+    Host->setText(f.host);
+    Modell->setText(f.modell);
+    Geraet->setText(f.geraet);
+    Baud->setText(f.baud);
+    Civ->setText(f.civ);
+    Programm->setText(f.rigctld);
+    Rotor->setText(f.rotor);
+    Einheit->setItemIndex(f.einheit);
+    Vorrang->setCaption(vorrang.empty() ? std::string() : mit(tr("Für diesen Lauf gilt %1."), {vorrang}));
     Fehler->setCaption("");
     FunkChange();
     Locator->SetFocus();
     m_ergebnis = e;
-    if (ShowModal() != vcl::mrOk) return false;
+    m_speicher = speicher;
+    const bool ok = ShowModal() == vcl::mrOk;
+    m_speicher = nullptr;
+    if (!ok) return false;
     e = m_ergebnis;
     return true;
 }
 
 void TFormEinstellungen::OKClick(vcl::TObject*) {
-    const std::string fehler =
-        pruefe(Locator->Text(), Funk->ItemIndex(), Host->Text(), Modell->Text(), Geraet->Text(), m_ergebnis);
+    skalmo::Einstellungen e = m_ergebnis;
+    std::string fehler = pruefe(felder(), e);
+    // Kept only when stored: a window that closed would say they were.
+    if (fehler.empty() && m_speicher && !skalmo::schreibeEinstellungen(*m_speicher, e))
+        fehler = nichtGespeichert(m_speicher->Location());
     Fehler->setCaption(fehler);
-    if (fehler.empty()) setModalResult(vcl::mrOk);
+    if (!fehler.empty()) return;
+    m_ergebnis = e;
+    setModalResult(vcl::mrOk);
+}
+
+std::string nichtGespeichert(const std::string& ort) {
+    return mit(tr("Die Einstellungen konnten nicht gespeichert werden in %1."), {ort});
+}
+
+std::string pruefe(const Felder& f, skalmo::Einstellungen& ergebnis) {
+    using skalmo::Befund;
+    skalmo::Einstellungen e = ergebnis;
+    if (const Befund b = skalmo::pruefeLocator(f.locator, e.locator); !b) return meldung(b);
+    e.funk.art = f.funk == 1 ? radio::Anschluss::Art::Rigctld : f.funk == 2 ? radio::Anschluss::Art::Direkt : radio::Anschluss::Art::Aus;
+    if (f.funk == 1)
+        if (const Befund b = skalmo::pruefeHostPort(f.host, e.funk.host, e.funk.port, radio::kRigctldPort); !b) return meldung(b);
+    if (f.funk == 2) {
+        for (const Befund& b : {skalmo::pruefeModell(f.modell, e.funk.modell), skalmo::pruefeGeraet(f.geraet, e.funk.geraet),
+                                skalmo::pruefeBaud(f.baud, e.funk.baud), skalmo::pruefeCiv(f.civ, e.funk.civ)})
+            if (!b) return meldung(b);
+        e.funk.rigctld = f.rigctld;
+    }
+    e.rotor = {};
+    if (!f.rotor.empty()) {
+        if (const Befund b = skalmo::pruefeHostPort(f.rotor, e.rotor.host, e.rotor.port, radio::kRotctldPort); !b)
+            return meldung(b, true);
+        e.rotor.an = true;
+    }
+    e.einheit = f.einheit == 1 ? skalmo::Einheit::Kilometer : f.einheit == 2 ? skalmo::Einheit::Meilen : skalmo::Einheit::Automatisch;
+    ergebnis = e;
+    return {};
 }
 
 std::string pruefe(const std::string& locator, int funk, const std::string& host, const std::string& modell,
                    const std::string& geraet, skalmo::Einstellungen& ergebnis) {
-    skalmo::Einstellungen e = ergebnis;
-    if (!locator.empty() && !KonstVar::leseLocator(locator))
-        return tr("Ein Locator hat 4, 6 oder 8 Zeichen, z. B. JO62, JO62qm oder JO62qm15.");
-    e.locator = locator;
-    e.funk.art = funk == 1 ? radio::Anschluss::Art::Rigctld : funk == 2 ? radio::Anschluss::Art::Direkt : radio::Anschluss::Art::Aus;
-    if (funk == 1 && !radio::leseHostPort(host, e.funk.host, e.funk.port))
-        return tr("rigctld wird als Host:Port angegeben, z. B. localhost:4532.");
-    if (funk == 2) {
-        if (modell.empty() || modell.size() > 7 || modell.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(modell) < 1)
-            return tr("Das Modell ist Hamlibs Nummer des Funkgeräts (rigctl -l), z. B. 1035.");
-        if (geraet.empty() || geraet.front() != '/') return tr("Das Gerät ist ein Pfad wie /dev/ttyUSB0.");
-        e.funk.modell = std::stoi(modell);
-        e.funk.geraet = geraet;
-    }
-    ergebnis = e;
-    return {};
+    Felder f = felderVon(ergebnis);
+    f.locator = locator;
+    f.funk = funk;
+    f.host = host;
+    f.modell = modell;
+    f.geraet = geraet;
+    return pruefe(f, ergebnis);
 }
 
 }  // namespace EinstellungsWindow

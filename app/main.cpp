@@ -1,5 +1,6 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
+#include "Einstellungen.h"
 #include "FullScreen.h"
 #include "SkalmoWindow.h"
 #include "Startup.h"
@@ -26,8 +27,19 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtArgs.size());
 
     // The user's settings, under what the command line says for this run.
-    SkalmoWindow::StartVorgaben = {vcl::OpenUserSettings, cl.locator, cl.funk, cl.folge};
+    SkalmoWindow::StartVorgaben = {};
+    SkalmoWindow::StartVorgaben.speicher = vcl::OpenUserSettings;
+    SkalmoWindow::StartVorgaben.locator = cl.locator;
+    SkalmoWindow::StartVorgaben.funk = cl.funk;
+    SkalmoWindow::StartVorgaben.rotor = cl.rotor;
+    SkalmoWindow::StartVorgaben.folge = cl.folge;
+    vcl::Application.RestartArguments = cl.restartArgs;
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
+    // A stored value that breaks its rule is said once here (the title says it too), not
+    // silently taken as unset. Only with a display: without one that is the line to read.
+    std::vector<std::string> fehler;
+    skalmo::leseEinstellungen(*vcl::OpenUserSettings(), &fehler);
+    for (const std::string& f : fehler) std::fprintf(stderr, "skalmo: %s\n", f.c_str());
     skalmo::setUtc(cl.utc);
     skalmo::setLanguage({});  // the desktop's
     skalmo::createWindows();

@@ -14,6 +14,8 @@ public:
     virtual void Write(const std::string& key, const std::string& value) = 0;
     // Writes everything out; false when it could not be stored.
     virtual bool Flush() = 0;
+    // Where the values are kept, for the user to find when writing fails (a file's path).
+    virtual std::string Location() const = 0;
 };
 
 }  // namespace vcl

@@ -1,7 +1,12 @@
 #include "Session.h"
 
+#include "platform/toolkit/Application.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageLogContext>
+#include <QSessionManager>
 
 #include <array>
 #include <clocale>
@@ -113,7 +118,36 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+// Runs as the application is made; the session manager's requests come through the event loop,
+// so the connection is made from there, once the application is complete.
+void keepOptionsOnRestart() {
+#ifndef QT_NO_SESSIONMANAGER
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+            if (!app) return;
+            QObject::connect(app, &QGuiApplication::saveStateRequest, app, [](QSessionManager& manager) {
+                QStringList qts = manager.restartCommand();
+                if (qts.isEmpty()) {
+                    const QString key = manager.sessionKey();
+                    qts = {QCoreApplication::arguments().value(0), QStringLiteral("-session"),
+                           manager.sessionId() + (key.isEmpty() ? QString() : QLatin1Char('_') + key)};
+                }
+                manager.setRestartCommand(restartCommand(qts, Application.RestartArguments));
+            });
+        },
+        Qt::QueuedConnection);
+#endif
+}
+
 }  // namespace
+
+QStringList restartCommand(const QStringList& qtsCommand, const std::vector<std::string>& options) {
+    QStringList command = qtsCommand.mid(0, 1);
+    for (const std::string& o : options) command << QString::fromStdString(o);
+    return command + qtsCommand.mid(1);
+}
 
 std::string_view debianPackageForPlatform(std::string_view platform) {
     if (platform.substr(0, 7) == "wayland") return "qt6-wayland";
@@ -205,6 +239,9 @@ void prepareSession(const char* programName, bool displayChosen, bool platformCh
     // Harmless where Wayland is not used: only its platform plugin reads these.
     chooseLeanWayland();
     qInstallMessageHandler(onQtMessage);
+    // Qt keeps it for every application made after this one: once is enough.
+    static const bool kept = (qAddPreRoutine(keepOptionsOnRestart), true);
+    (void)kept;
 }
 
 }  // namespace vcl

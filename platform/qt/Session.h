@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <string>
@@ -15,10 +16,16 @@ namespace vcl {
 // Call once, first thing, before the QApplication is created. Without any display (no
 // DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, none chosen on the command line) it prints
 // one line and exits with status 1. Sets QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 where unset, and
-// QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none where unset and Qt allows it (below), and installs
-// the message handler.
+// QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none where unset and Qt allows it (below), installs
+// the message handler, and keeps Application.RestartArguments in the session manager's restart
+// command once the application exists.
 // `platformChosen`: -platform was on the command line (it wins over QT_QPA_PLATFORM).
 void prepareSession(const char* programName, bool displayChosen = false, bool platformChosen = false);
+
+// The command a session manager runs to restore the program: Qt's own (the program, then
+// -session and its name) with the user's options after the program's name, so that a restored
+// clock is the one the user started (skalmo --utc --fullscreen).
+QStringList restartCommand(const QStringList& qtsCommand, const std::vector<std::string>& options);
 
 // Whether Qt of this version (qVersion()) draws its Wayland window decorations without a client
 // buffer integration: from Qt 6.8 (Debian 13) on, where prepareSession then starts without one.

@@ -1,5 +1,7 @@
 #include "platform/toolkit/UserSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 
@@ -19,7 +21,13 @@ public:
     }
     bool Flush() override {
         m_settings->sync();
-        return m_settings->status() == QSettings::NoError;
+        if (m_settings->status() != QSettings::NoError) return false;
+        // QSettings answers from its cache: only the file itself shows that the values arrived.
+        const QFileInfo datei(m_settings->fileName());
+        return datei.isFile() && datei.isReadable();
+    }
+    std::string Location() const override {
+        return QDir::toNativeSeparators(m_settings->fileName()).toStdString();
     }
 
 private:

@@ -46,6 +46,9 @@ public:
 
     TForm* MainForm() const { return m_mainForm; }
     TIdleEvent OnIdle;
+    // The user's own options, which a session manager's restart must repeat (set before
+    // Initialize); the window system's own restart knows only its options.
+    std::vector<std::string> RestartArguments;
 
     // One round of idle processing, as the loop does it when it runs out of events.
     void idle();

@@ -17,6 +17,7 @@ public:
     }
     void Write(const std::string& key, const std::string& value) override { m_values[key] = value; }
     bool Flush() override { return true; }
+    std::string Location() const override { return "(this run only)"; }
 
 private:
     std::map<std::string, std::string> m_values;
