@@ -19,6 +19,42 @@
         <source>Skalmo – Systemuhr nicht synchronisiert</source>
         <translation>Skalmo – system clock not synchronised</translation>
     </message>
+    <message>
+        <source>Funkgerät nicht erreichbar</source>
+        <translation>radio not reachable</translation>
+    </message>
+    <message>
+        <source>Funkgerät wird verbunden</source>
+        <translation>connecting to the radio</translation>
+    </message>
+    <message>
+        <source>Rotor nicht erreichbar</source>
+        <translation>rotator not reachable</translation>
+    </message>
+    <message>
+        <source>Einstellungen fehlerhaft</source>
+        <translation>bad settings</translation>
+    </message>
+    <message>
+        <source>folgt %1</source>
+        <translation>following %1</translation>
+    </message>
+    <message>
+        <source>kurzer Weg</source>
+        <translation>short path</translation>
+    </message>
+    <message>
+        <source>langer Weg</source>
+        <translation>long path</translation>
+    </message>
+    <message>
+        <source>jetzt</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>in %1</source>
+        <translation>in %1</translation>
+    </message>
 </context>
 <context>
     <name>TFormSync</name>
@@ -136,7 +172,7 @@
     </message>
     <message>
         <source>   PTB&gt;Struktur&gt;Abteilung Q&gt;Fachbereich Q.4&gt;Arbeitsgruppe Q.42</source>
-        <translation>   PTB&gt;Struktur&gt;Abteilung Q&gt;Fachbereich Q.4&gt;Arbeitsgruppe Q.42</translation>
+        <translation>   PTB&gt;Organisation&gt;Division Q&gt;Department Q.4&gt;Working Group Q.42</translation>
     </message>
     <message>
         <source>Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)</source>
@@ -220,6 +256,66 @@
     <message>
         <source>Das Gerät ist ein Pfad wie /dev/ttyUSB0.</source>
         <translation>The device is a path such as /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>Ge&amp;schwindigkeit (Baud):</source>
+        <translation>&amp;Speed (baud):</translation>
+    </message>
+    <message>
+        <source>&amp;CI-V-Adresse:</source>
+        <translation>&amp;CI-V address:</translation>
+    </message>
+    <message>
+        <source>rigctld-&amp;Programm:</source>
+        <translation>rigctld &amp;program:</translation>
+    </message>
+    <message>
+        <source>&amp;Rotor (rotctld Host:Port):</source>
+        <translation>Ro&amp;tator (rotctld host:port):</translation>
+    </message>
+    <message>
+        <source>&amp;Entfernungen in:</source>
+        <translation>Distances &amp;in:</translation>
+    </message>
+    <message>
+        <source>automatisch (nach Gebietsschema)</source>
+        <translation>automatic (by the locale)</translation>
+    </message>
+    <message>
+        <source>Kilometer</source>
+        <translation>kilometres</translation>
+    </message>
+    <message>
+        <source>Meilen</source>
+        <translation>miles</translation>
+    </message>
+    <message>
+        <source>Für diesen Lauf gilt %1.</source>
+        <translation>This run uses %1 instead.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden in %1.</source>
+        <translation>The settings could not be stored in %1.</translation>
+    </message>
+    <message>
+        <source>Zeichen %1 des Locators („%2“) muss eines von %3 sein, z. B. JO62qm15.</source>
+        <translation>Character %1 of the locator (‘%2’) must be one of %3, e.g. JO62qm15.</translation>
+    </message>
+    <message>
+        <source>rotctld wird als Host:Port angegeben, z. B. localhost:4533; leer: kein Rotor.</source>
+        <translation>rotctld is given as host:port, e.g. localhost:4533; empty: no rotator.</translation>
+    </message>
+    <message>
+        <source>Das Gerät ist eine serielle Schnittstelle wie COM3.</source>
+        <translation>The device is a serial port such as COM3.</translation>
+    </message>
+    <message>
+        <source>Die Geschwindigkeit ist eine übliche Baudrate wie 4800, 9600, 19200, 38400 oder 115200; leer: die des Modells.</source>
+        <translation>The speed is a usual baud rate such as 4800, 9600, 19200, 38400 or 115200; empty: the model's.</translation>
+    </message>
+    <message>
+        <source>Die CI-V-Adresse liegt zwischen 0x00 und 0xFF, z. B. 0x94, 94h oder 148; leer: die des Modells.</source>
+        <translation>The CI-V address lies between 0x00 and 0xFF, e.g. 0x94, 94h or 148; empty: the model's.</translation>
     </message>
 </context>
 </TS>

@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,33 @@ using SkalmoWindow::FormSkalmo;
 using SyncWindow::FormSync;
 
 namespace {
+
+// The string literals of C++ code, comments and character literals left out; escapes kept as
+// written (a translation's source text has none).
+std::vector<std::string> stringLiterale(const std::string& code) {
+    std::vector<std::string> r;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const bool zeilenAnfang = i == 0 || code[i - 1] == '\n';
+        if (code.compare(i, 2, "//") == 0 || (zeilenAnfang && code[i] == '#')) {  // comments, #include
+            i = code.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (code.compare(i, 2, "/*") == 0) {
+            i = code.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if ((code[i] == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(code[i - 1])))) ||
+                   code[i] == '"') {  // 14'100'000 has digit separators, no character literal
+            const char ende = code[i];
+            std::string text;
+            for (++i; i < code.size() && code[i] != ende; ++i) {
+                if (code[i] == '\\' && i + 1 < code.size()) text += code[i++];
+                text += code[i];
+            }
+            if (ende == '"') r.push_back(text);
+        }
+    }
+    return r;
+}
 
 struct Nachricht {
     std::string kontext, quelle, uebersetzung, art;
@@ -133,6 +165,78 @@ TEST_F(Sprache, TheSettingsWindowInEnglish) {
     EXPECT_EQ(EinstellungsWindow::pruefe("", 2, "", "3073", "ttyUSB0", e), "The device is a path such as /dev/ttyUSB0.");
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
     closeWindows();
+}
+
+TEST_F(Sprache, TheTitleAndTheTooltipInEnglish) {
+    ASSERT_EQ(skalmo::setLanguage("en"), "en");
+    startWindows(at(12, 2, 10));
+    bool fertig = false;
+    FormSkalmo->FormIdle(nullptr, fertig);  // the clock read once
+    skalmo::Einstellungen e = FormSkalmo->einstellungen();
+    e.locator = "JO62qm";
+    e.einheit = skalmo::Einheit::Kilometer;
+    FormSkalmo->uebernimm(e);
+    radio::Lage lage;
+    lage.zustand = radio::Zustand::NichtErreichbar;
+    FormSkalmo->zeigeFunk(lage);
+    EXPECT_EQ(FormSkalmo->titel(), "Skalmo – radio not reachable");
+    lage.zustand = radio::Zustand::Verbinde;
+    FormSkalmo->zeigeFunk(lage);
+    EXPECT_EQ(FormSkalmo->titel(), "Skalmo – connecting to the radio");
+    FormSkalmo->folge(12);
+    EXPECT_EQ(FormSkalmo->titel(), "Skalmo – connecting to the radio – following 4X6TU");
+    FormSkalmo->setEinstellungsFehler({"bad stored locator"});
+    EXPECT_EQ(FormSkalmo->titel(), "Skalmo – bad settings – connecting to the radio – following 4X6TU");
+    EXPECT_EQ(FormSkalmo->hinweisText(12),
+              "4X6TU · Tel Aviv, Israel · KM72jb\n"
+              "short path 134° · 2854 km, long path 314° · 37176 km\n"
+              "20 m in 2:50, 17 m now, 15 m in 0:10, 12 m in 0:20, 10 m in 0:30");
+    EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
+    closeWindows();
+}
+
+// A German word written straight into the code would reach English users untranslated. Every
+// string literal of the program's own code (the dial's drawn words live in scene/ and stay as
+// designed) that reads as German must be one of the translation file's source texts.
+TEST_F(Sprache, NoGermanLiteralBypassesTheTranslations) {
+    std::set<std::string> quellen;
+    for (const Nachricht& m : liesTs(SKALMO_TS_EN)) quellen.insert(m.quelle);
+    const auto deutsch = [](const std::string& text) {
+        for (const char* u : {"ä", "ö", "ü", "Ä", "Ö", "Ü", "ß"})
+            if (text.find(u) != std::string::npos) return true;
+        static const std::set<std::string> woerter = {"nicht", "und", "oder", "jetzt", "der", "die", "das",
+                                                      "mit", "ist", "wird", "kein", "keine", "folgt", "weg",
+                                                      "einstellungen", "verbunden", "erreichbar", "gilt"};
+        std::string wort;
+        for (const char c : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                wort += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                continue;
+            }
+            if (woerter.count(wort)) return true;
+            wort.clear();
+        }
+        return false;
+    };
+    std::vector<std::string> funde;
+    for (const char* ordner : {"app", "help", "platform/qt", "platform/toolkit", "radio"}) {
+        const std::filesystem::path pfad = std::filesystem::path(SKALMO_SOURCE_DIR) / ordner;
+        for (const auto& eintrag : std::filesystem::directory_iterator(pfad)) {
+            const std::string endung = eintrag.path().extension().string();
+            if (endung != ".cpp" && endung != ".h") continue;
+            std::ifstream datei(eintrag.path());
+            const std::string code((std::istreambuf_iterator<char>(datei)), std::istreambuf_iterator<char>());
+            for (const std::string& literal : stringLiterale(code))
+                if (deutsch(literal) && !quellen.count(literal))
+                    funde.push_back(eintrag.path().filename().string() + ": \"" + literal + "\"");
+        }
+    }
+    EXPECT_EQ(funde, std::vector<std::string>{});
+    // The check itself finds what it is for.
+    EXPECT_EQ(stringLiterale("#include \"weg.h\"\nx = \"Funkgerät nicht erreichbar\"; // \"jetzt\"\n/* \"weg\" */ y('\"', 1'0);"),
+              std::vector<std::string>{"Funkgerät nicht erreichbar"});
+    EXPECT_TRUE(deutsch("17 m jetzt"));
+    EXPECT_FALSE(deutsch("radio not reachable"));
 }
 
 TEST_F(Sprache, GermanIsTheDesignsTextExactly) {
