@@ -36,7 +36,6 @@ pakete=(
     qt6-base-dev:arm64 qt6-base-private-dev:arm64 libgl-dev:arm64
     qt6-tools-dev:arm64  # Qt6LinguistTools' CMake files for arm64; lrelease is the host's
     libgtest-dev:arm64 libgmock-dev:arm64
-    libhamlib-dev:arm64  # the radio link
     fonts-liberation
 )
 fehlend=()

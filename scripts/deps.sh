@@ -17,7 +17,7 @@ pakete=(
     weston x11-apps xdotool openbox x11-utils  # the display tests and the side-by-side benchmark: a headless
                              # compositor, xclock for scale, clicks on the menu under Xvfb
     lintian  # checks the .deb the packaging test builds
-    libhamlib-dev libhamlib-utils  # the radio link; rigctld's dummy radio for its tests
+    libhamlib-utils  # rigctld and rotctld: a radio opened directly, and the dummies for the tests
 )
 
 fehlend=()
