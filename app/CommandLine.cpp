@@ -177,7 +177,7 @@ std::string usageText() {
            "  --rot HOST:PORT     the rotator through rotctld (Hamlib), e.g. localhost:4533\n"
            "  --follow CALL       tune the radio to the beacon CALL on each band in turn\n"
            "The place, radio and rotator options hold for this run and override the settings\n"
-           "(menu einstellungen, kept in ~/.config/skalmo/skalmo.conf).\n"
+           "(the settings window, Ctrl+E; kept in ~/.config/skalmo/skalmo.conf).\n"
            "Qt's own options (-session, -style, -reverse, ...) go to Qt.\n"
            "\n"
            "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"

@@ -120,9 +120,11 @@ int main(int argc, char** argv) {
             if (!parseClockState(value, clockState))
                 return usageError(std::string("bad clock state '") + value + "' (expected synced:3ms, synced:400us, unsynced or unknown)");
         } else if (arg == "--locator") {
-            if (!KonstVar::leseLocator(value))
-                return usageError(std::string("bad locator '") + value + "': " + std::string(KonstVar::kLocatorHinweis));
-            SkalmoWindow::StartVorgaben.locator = value;
+            std::string locator;
+            skalmo::Befund befund = skalmo::pruefeLocator(value, locator);
+            if (befund && locator.empty()) befund.fehler = skalmo::Befund::Fehler::LocatorLaenge;  // a place is asked for
+            if (!befund) return usageError(skalmo::englisch(befund, "locator"));
+            SkalmoWindow::StartVorgaben.locator = locator;
         } else if (arg == "--rig-frequency") {
             long long hz = -1;
             int used = 0;

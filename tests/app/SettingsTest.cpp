@@ -307,6 +307,19 @@ TEST(Settings, StoredValuesThatFailTheChecksCountAsUnset) {
     EXPECT_EQ(fehler, std::vector<std::string>{kopie->Location() + ": bad funk/geraet '' (expected a device path, e.g. /dev/ttyUSB0)"});
 }
 
+// What a session manager's restart repeats: every argument the user gave, in order, but the
+// session's name, which the session manager gives itself.
+TEST(CommandLine, TheRestartRepeatsTheUsersArgumentsButTheSession) {
+    const skalmo::CommandLine cl = skalmo::parseCommandLine(
+        {"skalmo", "--utc", "-session", "old_1", "--fullscreen", "--rig", "[::1]:4533", "--platform", "xcb", "-reverse"});
+    ASSERT_EQ(cl.action, skalmo::CommandLine::Action::Run) << cl.message;
+    EXPECT_EQ(cl.restartArgs,
+              (std::vector<std::string>{"--utc", "--fullscreen", "--rig", "[::1]:4533", "-platform", "xcb", "-reverse"}));
+    EXPECT_EQ(cl.qtArgs, (std::vector<std::string>{"skalmo", "-session", "old_1", "-platform", "xcb", "-reverse"}));
+    EXPECT_TRUE(cl.displayChosen);
+    EXPECT_TRUE(cl.utc && cl.fullscreen);
+}
+
 // A settings file whose folder is a regular file: no permission to take away, so it fails for
 // root too (CI runs as root).
 std::string unschreibbareDatei(const QTemporaryDir& dir) {

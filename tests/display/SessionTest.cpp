@@ -103,4 +103,25 @@ TEST(StartupDiagnosis, PackageOfEachPlatformPluginOnDebian) {
     }
 }
 
+// A session manager restores the clock the user started: the user's options come back, and
+// the session's name stays last, where Qt put it.
+TEST(SessionManager, TheRestartKeepsTheUsersOptions) {
+    struct Zeile {
+        QStringList qts;
+        std::vector<std::string> optionen;
+        QStringList befehl;
+    };
+    const QString id = QStringLiteral("10d3e1a5b2c4_1766012345");
+    const Zeile zeilen[] = {
+        { {"skalmo", "-session", id}, {"--utc", "--fullscreen"}, {"skalmo", "--utc", "--fullscreen", "-session", id} },
+        { {"/usr/bin/skalmo", "-session", id}, {"--rig", "[::1]:4532", "-display", ":1"},
+          {"/usr/bin/skalmo", "--rig", "[::1]:4532", "-display", ":1", "-session", id} },
+        { {"skalmo", "-session", id}, {}, {"skalmo", "-session", id} },
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.befehl.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(vcl::restartCommand(z.qts, z.optionen), z.befehl);
+    }
+}
+
 }  // namespace
