@@ -17,9 +17,9 @@ std::string tr(const char* text) { return vcl::Translate("TFormEinstellungen", t
 
 // The translated text with %1, %2, ... put in.
 std::string mit(std::string text, std::initializer_list<std::string> werte) {
-    int n = 1;
+    char n = '1';  // at most nine
     for (const std::string& w : werte) {
-        const std::string marke = "%" + std::to_string(n++);
+        const std::string marke{'%', n++};
         if (const auto stelle = text.find(marke); stelle != std::string::npos) text.replace(stelle, marke.size(), w);
     }
     return text;
