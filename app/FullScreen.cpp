@@ -19,10 +19,14 @@ Margins pictureMargins(Size design, Size window, int menu) {
 }
 
 void addFullScreen(vcl::TForm& form, Size design) {
-    vcl::AddFullScreen(form, [design](int width, int height, int menu) {
-        const Margins m = pictureMargins(design, {width, height}, menu);
-        return vcl::TMargins{m.left, m.top, m.right, m.bottom};
-    });
+    vcl::AddFullScreen(
+        form,
+        [design](int width, int height, int menu) {
+            const Margins m = pictureMargins(design, {width, height}, menu);
+            return vcl::TMargins{m.left, m.top, m.right, m.bottom};
+        },
+        // Back in a window, whole on the screen as at start, with the frame it has now.
+        [&form, design] { fitClientAreaToScreen(form, design); });
 }
 
 void toggleFullScreen(vcl::TForm& form) { vcl::ToggleFullScreen(form); }

@@ -14,8 +14,9 @@ using Size = vcl::TSize;
 using vcl::fittingClientSize;
 
 // When the form's window does not fit the work area of its screen, gives it the client area
-// fittingClientSize finds for `wanted` there; a window that fits is left alone. The frame is
-// what the window system reports; before a window is first shown it may report none.
+// fittingClientSize finds for `wanted` there; a window that fits keeps its size. A window that
+// lies partly off the work area is moved onto it. The frame is what the window system reports;
+// before a window is first shown it may report none.
 void fitClientAreaToScreen(vcl::TForm& form, Size wanted);
 
 }  // namespace skalmo

@@ -26,9 +26,9 @@ constexpr const char* kName = "skalmo_full_screen";
 // window manager's own full-screen key works the same.
 class FullScreen final : public QObject {
 public:
-    FullScreen(QMainWindow& window, TPictureMargins margins, QColor around)
+    FullScreen(QMainWindow& window, TPictureMargins margins, std::function<void()> windowed, QColor around)
         : QObject(&window), m_window(window), m_bar(window.menuBar()), m_barObject(m_bar.data()),
-          m_margins(std::move(margins)), m_around(around) {
+          m_margins(std::move(margins)), m_windowed(std::move(windowed)), m_around(around) {
         setObjectName(QString::fromLatin1(kName));
         auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), &window);
         connect(f11, &QShortcut::activated, this, &FullScreen::toggle);
@@ -62,6 +62,10 @@ protected:
             else if (e->type() == QEvent::WindowStateChange) apply();
             else if (e->type() == QEvent::Show) watchPointer();
             else if (e->type() == QEvent::Paint) paintMargins();
+            // The window manager tells a new frame with a move, a resize or the paint after it.
+            if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Paint ||
+                e->type() == QEvent::Show)
+                frameMayHaveChanged();
         } else if (obj == m_barObject) {
             // While the bar is torn down only a QWidget is left of it: nothing to follow then.
             if (!qobject_cast<QMenuBar*>(obj)) return false;
@@ -89,8 +93,25 @@ private:
         } else {
             m_pointerRest.stop();
             m_window.unsetCursor();
+            // Not every window system gives the window back its size from before.
+            const QSize vorher = m_window.normalGeometry().size();
+            if (vorher.isValid() && vorher != m_window.size()) m_window.resize(vorher);
+            m_frame = QSize();  // the window manager may frame it anew
         }
         placePicture();
+        frameMayHaveChanged();
+    }
+
+    // Once per frame the window has outside full screen; queued, since it may resize the window
+    // in the middle of the event that told the frame.
+    void frameMayHaveChanged() {
+        if (!m_windowed || !m_window.isVisible() || m_window.isFullScreen()) return;
+        const QSize frame = m_window.frameGeometry().size() - m_window.size();
+        if (m_frame == frame) return;
+        m_frame = frame;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_window.isFullScreen()) m_windowed();
+        }, Qt::QueuedConnection);
     }
 
     void placePicture() {
@@ -143,6 +164,8 @@ private:
     QPointer<QMenuBar> m_bar;  // the form's menu (setMenu refills this same bar)
     const QObject* m_barObject;  // the same, only to recognise its events (no cast needed)
     TPictureMargins m_margins;
+    std::function<void()> m_windowed;
+    QSize m_frame;  // the frame m_windowed last ran for; invalid before it first ran
     QColor m_around;
     QShortcut* m_escape = nullptr;
     QTimer m_pointerRest;
@@ -157,8 +180,8 @@ FullScreen* find(const TForm& form) {
 
 }  // namespace
 
-void AddFullScreen(TForm& form, TPictureMargins margins) {
-    if (!find(form)) new FullScreen(*qtWindow(form), std::move(margins), qtColor(form.Color()));
+void AddFullScreen(TForm& form, TPictureMargins margins, std::function<void()> windowed) {
+    if (!find(form)) new FullScreen(*qtWindow(form), std::move(margins), std::move(windowed), qtColor(form.Color()));
 }
 
 void ToggleFullScreen(TForm& form) {

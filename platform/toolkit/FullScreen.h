@@ -24,8 +24,10 @@ struct TMargins {
 // hidden); the menu bar lies inside the margins, above the picture.
 using TPictureMargins = std::function<TMargins(int width, int height, int menu)>;
 
-// Gives the form the keys and the behaviour above; once per form.
-void AddFullScreen(TForm& form, TPictureMargins margins);
+// Gives the form the keys and the behaviour above; once per form. `windowed` runs when the window
+// has left full screen and whenever its frame changes while it is not in full screen, after the
+// event that told it: a window that started in full screen learns its frame only then.
+void AddFullScreen(TForm& form, TPictureMargins margins, std::function<void()> windowed = {});
 // Enters or leaves full screen, as F11 does.
 void ToggleFullScreen(TForm& form);
 bool IsFullScreen(const TForm& form);

@@ -3,7 +3,7 @@
 
 namespace vcl {
 
-void AddFullScreen(TForm&, TPictureMargins) {}
+void AddFullScreen(TForm&, TPictureMargins, std::function<void()>) {}
 void ToggleFullScreen(TForm&) {}
 bool IsFullScreen(const TForm&) { return false; }
 

@@ -10,13 +10,16 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -197,6 +200,131 @@ TEST_F(FullScreenUse, ThePointerAtTheTopShowsTheMenuAndHidesWhenItRests) {
     skalmo::toggleFullScreen(*FormSkalmo);
     ASSERT_TRUE(bis([&] { return !fenster->isFullScreen(); }));
     EXPECT_EQ(fenster->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Every menu item's key works in full screen, where the menu bar is hidden, as in a window. A
+// window the key opens runs its modal loop inside the key press: closed as soon as it shows.
+TEST_F(FullScreenUse, EachMenuItemsKeyWorksAlsoWhileTheMenuBarIsHidden) {
+    enum class Wirkung { Nichts, Hilfe, Einstellungen, Ende };
+    struct Fall {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        Wirkung wirkung;
+    };
+    const Fall faelle[] = {
+        {"F1: synchronisieren",   Qt::Key_F1, Qt::NoModifier,      Wirkung::Hilfe},
+        {"Ctrl+E: einstellungen", Qt::Key_E,  Qt::ControlModifier, Wirkung::Einstellungen},
+        {"Ctrl+Q: schließen",     Qt::Key_Q,  Qt::ControlModifier, Wirkung::Ende},
+    };
+    for (const bool voll : {true, false}) {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(f.name) + (voll ? " in full screen" : " in a window"));
+            if (!FormSkalmo) SetUp();
+            if (voll != fenster->isFullScreen()) skalmo::toggleFullScreen(*FormSkalmo);
+            ASSERT_TRUE(bis([&] { return fenster->isFullScreen() == voll && fenster->menuBar()->isHidden() == voll; }));
+            fenster->activateWindow();  // back from the window the last key opened
+            ASSERT_TRUE(QTest::qWaitForWindowActive(fenster->windowHandle()));
+
+            Wirkung gesehen = Wirkung::Nichts;
+            const vcl::TNotifyEvent abbau = FormSkalmo->OnDestroy;
+            FormSkalmo->OnDestroy = [&gesehen, abbau](vcl::TObject* s) {
+                gesehen = Wirkung::Ende;
+                abbau(s);
+            };
+            QTimer wache;
+            QObject::connect(&wache, &QTimer::timeout, [&gesehen] {
+                if (SyncWindow::FormSync && SyncWindow::FormSync->Visible()) {
+                    gesehen = Wirkung::Hilfe;
+                    SyncWindow::FormSync->setModalResult(vcl::mrCancel);
+                }
+                if (auto* e = EinstellungsWindow::FormEinstellungen; e && e->Visible()) {
+                    gesehen = Wirkung::Einstellungen;
+                    e->setModalResult(vcl::mrCancel);
+                }
+            });
+            wache.start(10);
+            QTest::keyClick(fenster->windowHandle(), f.key, f.mods);
+            processEvents();  // a release the key asked for
+            wache.stop();
+            EXPECT_EQ(static_cast<int>(gesehen), static_cast<int>(f.wirkung));
+            if (gesehen == Wirkung::Ende) {
+                FormSkalmo = nullptr;  // freed
+                closeWindows();
+            } else {
+                FormSkalmo->OnDestroy = abbau;
+            }
+        }
+    }
+}
+
+// The help window at 800 × 480, opened from full screen: whole on the screen, smaller than
+// designed, and everything it says shown above OK (its canvas drawn at the window's scale).
+TEST_F(FullScreenUse, TheHelpWindowShowsAllItsTextOnASmallScreen) {
+    skalmo::toggleFullScreen(*FormSkalmo);
+    ASSERT_TRUE(bis([&] { return fenster->isFullScreen() && fenster->width() == 800; }));
+    using SyncWindow::FormSync;
+    QRect rahmen, ok;
+    QImage bild;
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (!FormSync->Visible()) return;
+        processEvents();  // its paint
+        rahmen = vcl::qtWindow(*FormSync)->frameGeometry();
+        ok = vcl::qtButton(*FormSync->OK)->geometry();
+        bild = vcl::imageCanvas(*FormSync).image().copy();
+        FormSync->setModalResult(vcl::mrCancel);
+    });
+    wache.start(10);
+    druecke(Qt::Key_F1);
+    wache.stop();
+    ASSERT_FALSE(bild.isNull()) << "F1 opened no help window";
+    const QScreen* screen = bildschirm("pi");
+    EXPECT_TRUE(screen->availableGeometry().contains(rahmen))
+        << rahmen.x() << "," << rahmen.y() << " " << rahmen.width() << "x" << rahmen.height();
+    EXPECT_LT(FormSync->Scale(), 1.0);
+    EXPECT_TRUE(vcl::clientWidget(*FormSync)->rect().contains(ok));
+    // The canvas has the window's pixels; its last line of text ends above OK, and not far
+    // above: the status line and the hint are there.
+    EXPECT_NEAR(bild.width(), FormSync->ClientWidth(), 1);
+    const QRgb grund = vcl::qtColor(vcl::clBtnFace).rgb();
+    int letzte = -1;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            if (bild.pixel(x, y) != grund) letzte = y;
+    EXPECT_LT(letzte, ok.top()) << "text under OK or cut off";
+    EXPECT_GT(letzte, ok.top() - 40 * FormSync->Scale()) << "the last lines are missing";
+}
+
+// Leaving full screen on a small screen gives the window that fits it, as a start there does:
+// whole on the work area, frame included, as large as fits, in the design's proportion. As
+// `skalmo --fullscreen` starts: full screen at once, before the window was ever fitted to its
+// screen with its frame.
+TEST(FullScreenLeft, OnASmallScreenTheWindowFitsItsWorkArea) {
+    QScreen* screen = bildschirm("pi");
+    KonstVar::berechneTabellen();
+    fakeClock = at(12, 0, 5);
+    skalmo::createWindows();
+    QMainWindow* fenster = vcl::qtWindow(*FormSkalmo);
+    ASSERT_EQ(fenster->screen(), screen) << "the window starts at the top left, on the small screen";
+    skalmo::toggleFullScreen(*FormSkalmo);
+    ASSERT_TRUE(bis([&] { return fenster->isFullScreen() && fenster->geometry() == screen->geometry(); }));
+    werteAus();
+    skalmo::toggleFullScreen(*FormSkalmo);
+    const QRect flaeche = screen->availableGeometry();
+    const auto imVerhaeltnis = [] {
+        return std::abs(double(FormSkalmo->ClientWidth()) / FormSkalmo->ClientHeight() - 800.0 / 550.0) < 0.01;
+    };
+    const bool passt = bis([&] {
+        return !fenster->isFullScreen() && flaeche.contains(fenster->frameGeometry()) && imVerhaeltnis();
+    });
+    const QRect rahmen = fenster->frameGeometry();
+    ASSERT_TRUE(passt) << rahmen.x() << "," << rahmen.y() << " " << rahmen.width() << "x" << rahmen.height() << ", client "
+                       << FormSkalmo->ClientWidth() << "x" << FormSkalmo->ClientHeight();
+    EXPECT_TRUE(rahmen.width() == flaeche.width() || rahmen.height() == flaeche.height())
+        << rahmen.width() << "x" << rahmen.height();
+    EXPECT_FALSE(fenster->menuBar()->isHidden());
+    closeWindows();
 }
 
 }  // namespace
