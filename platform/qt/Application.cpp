@@ -7,6 +7,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +30,59 @@ constexpr bool kWakeUpFallback = true;
 #else
 constexpr bool kWakeUpFallback = false;
 #endif
+
+// The style of the platform, except for the menu bar's overflow button: Qt's own icon for it
+// is a PNG file, and reading that makes Qt load every image format plugin there is (gif, ico,
+// jpeg, …) for a button that only shows when the menu does not fit.
+class LeanStyle final : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton) return overflowIcon(true);
+        if (which == SP_ToolBarVerticalExtensionButton) return overflowIcon(false);
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+
+private:
+    // "»", or the same turned downward.
+    static QIcon overflowIcon(bool horizontal) {
+        QIcon icon;
+        for (const int size : {16, 32}) {
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.scale(size / 16.0, size / 16.0);
+            if (!horizontal) {
+                p.translate(16, 0);
+                p.rotate(90);
+            }
+            p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const double x : {4.5, 8.5}) p.drawPolyline(QPolygonF{{x, 4.5}, {x + 3, 8}, {x, 11.5}});
+            p.end();
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+        return icon;
+    }
+};
+
+// Qt's X11 back end shares the window's image with the server; painting into it again needs a
+// round trip first (the server may still be reading it), which adds two wake-ups to each second
+// the clock shows. Sent over the connection instead, a second's few changed pixels cost less
+// than that round trip. Qt does the same on every remote display. Left alone where set.
+bool g_noShmByUs = false;
+
+void preferImagesOverTheConnection() {
+    if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return;
+    qputenv("QT_XCB_NO_MITSHM", "1");
+    g_noShmByUs = true;
+}
+
+// Qt has read it once connected; programs started from here (a browser, a radio daemon) keep
+// their own choice.
+void forgetOurNoShm() {
+    if (g_noShmByUs) qunsetenv("QT_XCB_NO_MITSHM");
+    g_noShmByUs = false;
+}
 
 }  // namespace
 
@@ -48,7 +107,10 @@ void TApplication::Initialize(int& argc, char** argv, bool displayChosen) {
     bool platformChosen = false;
     for (int i = 1; i < argc; ++i) platformChosen |= std::string_view(argv[i]) == "-platform";
     prepareSession("skalmo", displayChosen, platformChosen);
+    preferImagesOverTheConnection();
     m_native->app = std::make_unique<QApplication>(argc, argv);
+    forgetOurNoShm();
+    QApplication::setStyle(new LeanStyle);
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The new second is what woke us: evaluate now rather than after another loop round.

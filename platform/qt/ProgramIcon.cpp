@@ -1,8 +1,10 @@
 #include "ProgramIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -42,18 +44,42 @@ QImage image(int size) {
     return img;
 }
 
-QIcon icon() {
-    QIcon all;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) all.addPixmap(QPixmap::fromImage(image(size)));
-    return all;
-}
+namespace {
+
+constexpr std::array<int, 7> kSizes{16, 24, 32, 48, 64, 128, 256};
+
+// Draws each size when asked rather than keeping all of them: the window system takes the icon
+// once per window, and the large sizes alone would stay resident at some 330 kB.
+class DrawnIcon final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->drawImage(rect, image(std::min(rect.width(), rect.height())));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(image(std::max(1, std::min(size.width(), size.height()))));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int size : kSizes) sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new DrawnIcon; }
+    QString key() const override { return QStringLiteral("SkalmoIcon"); }
+};
+
+}  // namespace
+
+QIcon icon() { return QIcon(new DrawnIcon); }
 
 }  // namespace SkalmoIcon
 
 namespace vcl {
 
 const QIcon& programIcon() {
-    // Kept to the process's end: drawing it costs more than the rest of a window's start.
     static const QIcon* icon = new QIcon(SkalmoIcon::icon());
     return *icon;
 }

@@ -15,7 +15,7 @@ QIcon icon();
 
 namespace vcl {
 
-// The icon every window of the program gets, drawn once.
+// The icon every window of the program gets, each size drawn when the window system asks.
 const QIcon& programIcon();
 
 }  // namespace vcl
