@@ -107,6 +107,7 @@ Wecker::~Wecker() {
 }
 
 void Wecker::stupse() {
+    m_gestupst = true;
     if (m_schreiben == kKein) return;
     // A full pipe already wakes the reader: a failed write loses nothing.
     const char c = 1;
@@ -135,7 +136,7 @@ void Wecker::leere() {
 
 bool Wecker::warte(std::chrono::milliseconds dauer) {
     const auto bis = Uhr::now() + dauer;
-    while (!beendet()) {
+    while (!beendet() && !m_gestupst.exchange(false)) {
         const int ms = rest(bis);
         if (ms == 0) break;
         PollFd p{};
@@ -146,10 +147,7 @@ bool Wecker::warte(std::chrono::milliseconds dauer) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             continue;
         }
-        if (pollen(&p, 1, ms) > 0) {
-            leere();
-            break;
-        }
+        if (pollen(&p, 1, ms) > 0) leere();
     }
     return beendet();
 }

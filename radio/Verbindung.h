@@ -38,7 +38,8 @@ public:
     void stupse();
     void beende();
     bool beendet() const { return m_ende.load(); }
-    // Waits up to `dauer` for a nudge or the end; true at the end.
+    // Waits up to `dauer` for a nudge or the end; true at the end. A nudge that came while the
+    // thread was busy elsewhere ends the wait at once: a request is never left for a whole pause.
     bool warte(std::chrono::milliseconds dauer);
     // Waits out `dauer` whatever nudges come; true at the end.
     bool warteAus(std::chrono::milliseconds dauer);
@@ -48,6 +49,7 @@ public:
 
 private:
     std::atomic<bool> m_ende{false};
+    std::atomic<bool> m_gestupst{false};
     Sockel m_lesen;
     Sockel m_schreiben;
 };
