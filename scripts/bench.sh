@@ -107,12 +107,23 @@ side_by_side() {
     run bare-qt-x11 "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb \
         ./build-bench/bench/skalmo-bare-clock
     # For comparison only: Qt's floor on Wayland (with the settings the clock makes for
-    # itself), and both clocks on X11 without the shared-memory image (no round trip per frame).
+    # itself), and both clocks on X11 without the shared-memory image (no round trip per frame;
+    # the clock chooses that for itself, so its two lines should agree).
+    # Where the clock does without Qt's buffer integration (Qt 6.5 on), so does its yardstick:
+    # the clock shows whether it loaded one once its window is up.
+    local integration=() i
+    for i in $(seq 50); do
+        grep -q wayland-graphics-integration-client /proc/"${processes[1]}"/maps 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q wayland-graphics-integration-client /proc/"${processes[1]}"/maps 2>/dev/null ||
+        integration=(QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none)
     run bare-qt-wayland "${no_display[@]}" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=skalmo-bench \
-        QT_QPA_PLATFORM=wayland QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 \
+        QT_QPA_PLATFORM=wayland QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=0 "${integration[@]}" \
         ./build-bench/bench/skalmo-bare-clock
     start_xvfb
     run skalmo-x11-no-shm "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 "$skalmo"
+
     start_xvfb
     run bare-qt-x11-no-shm "${no_display[@]}" DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 \
         ./build-bench/bench/skalmo-bare-clock
@@ -140,10 +151,11 @@ side_by_side() {
             print ""
             printf "%-46s %8s %10s\n", "figure", "value", "target"
             printf "%-46s %8.2f %10s\n", "CPU skalmo X11 / bare Qt clock X11", cpu["skalmo-x11"] / cpu["bare-qt-x11"], "<= 1.15"
+            printf "%-46s %8.2f %10s\n", "wake-ups/s skalmo X11", wake["skalmo-x11"], "<= 1.5"
+            printf "%-46s %8.3f %10s\n", "RSS skalmo X11 / bare Qt clock X11", rss["skalmo-x11"] / rss["bare-qt-x11"], "<= 1.1"
+            printf "%-46s %8.3f %10s\n", "RSS skalmo Wayland / bare Qt clock Wayland", rss["skalmo-wayland"] / rss["bare-qt-wayland"], "<= 1.1"
             printf "%-46s %8.2f %10s\n", "CPU skalmo Wayland / skalmo X11", cpu["skalmo-wayland"] / cpu["skalmo-x11"], "<= 1.5"
             printf "%-46s %8.2f %10s\n", "wake-ups/s skalmo Wayland", wake["skalmo-wayland"], "<= 4"
-            printf "%-46s %8.1f %10s\n", "RSS MB skalmo Wayland", rss["skalmo-wayland"], "<= 45"
-            printf "%-46s %8.1f %10s\n", "RSS MB skalmo X11", rss["skalmo-x11"], "<= 36"
             printf "%-46s %8.1f %10s\n", "RSS MB skalmo offscreen", rss["skalmo-offscreen"], "<= 32"
         }' | tee "$logdir/side_by_side.txt"
 }
