@@ -95,10 +95,12 @@ public:
     virtual std::uint64_t drehe(double peilung) = 0;
 };
 
-// The links; `meldung` runs on the link's thread after each change of lage(). Destroying a
+// The links; `meldung` runs on the link's thread after each change of lage(), under the link's
+// lock (so it must not call lage(); closing waits for a message under way). Destroying a
 // link never waits for its thread: a thread in an exchange is told to end and ends by itself
-// within its deadline; at most one such finishing thread exists beside the running one.
-// nullptr where this platform has no link.
+// at once (it waits only in poll, on its sockets and a wake-up); the links of a kind share their
+// threads, so a closed link's thread is the one its successor runs on. nullptr for Art::Aus and
+// a rotator that is not on.
 std::unique_ptr<TFunkgeraet> oeffneFunkgeraet(const Anschluss& anschluss, TFunkgeraet::Meldung meldung);
 std::unique_ptr<TRotor> oeffneRotor(const RotorAnschluss& anschluss, TRotor::Meldung meldung);
 
