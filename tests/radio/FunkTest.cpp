@@ -386,7 +386,17 @@ TEST(Funk, ADirectRadioThroughAChildRigctld) {
     const std::uint64_t n = link->stimme(10'140'000);
     ASSERT_TRUE(bis([&] { return link->lage().gestimmt >= n && link->lage().frequenz == 10'140'000; }));
     EXPECT_EQ(link->lage().mode, "CW");
-    EXPECT_EQ(testsupport::kinder("rigctld").size(), 1u);
+    ASSERT_EQ(testsupport::kinder("rigctld").size(), 1u);
+
+    // A child that dies is a fault, and a new one is started after the back-off.
+    const pid_t erstes = testsupport::kinder("rigctld").front();
+    ::kill(erstes, SIGKILL);
+    ASSERT_TRUE(bis([&] { return link->lage().zustand == Zustand::NichtErreichbar; }));
+    ASSERT_TRUE(bis([&] { return link->lage().zustand == Zustand::Verbunden; }));
+    const auto jetzt = testsupport::kinder("rigctld");
+    ASSERT_EQ(jetzt.size(), 1u);
+    EXPECT_NE(jetzt.front(), erstes);
+
     link.reset();
     EXPECT_TRUE(bis([] { return testsupport::kinder("rigctld").empty(); }));
 }
