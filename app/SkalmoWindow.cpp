@@ -88,11 +88,8 @@ void TFormSkalmo::FormCreate(TObject*) {
     std::vector<std::string> fehler;
     if (StartVorgaben.speicher)
         if (const auto speicher = StartVorgaben.speicher()) e = skalmo::leseEinstellungen(*speicher, &fehler);
-    if (StartVorgaben.locator) e.locator = *StartVorgaben.locator;
-    if (StartVorgaben.funk) e.funk = *StartVorgaben.funk;
-    if (StartVorgaben.rotor) e.rotor = *StartVorgaben.rotor;
     setEinstellungsFehler(std::move(fehler));
-    uebernimm(e);
+    uebernimm(skalmo::mitVorrang(e, {StartVorgaben.locator, StartVorgaben.funk, StartVorgaben.rotor}));
     if (StartVorgaben.folge) folge(*StartVorgaben.folge);
 }
 
@@ -368,7 +365,7 @@ void TFormSkalmo::mausBewegt(int x, int y) {
 
 void TFormSkalmo::kontextMenu(int x, int y) {
     const std::optional<int> b = bakeBei(x, y);
-    if (!b || !m_funk) return;
+    if (!b || (!m_funk && !m_rotor)) return;  // nothing to tune or turn: no menu
     const int bake = *b;
     const auto waehle = [this, bake](bool lang) {
         return [this, bake, lang] {

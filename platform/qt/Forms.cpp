@@ -632,7 +632,9 @@ void TForm::paintRequested() {
     frameMayHaveChanged();
     Canvas();  // a changed device pixel ratio means a new image first
     if (OnPaint) OnPaint(this);
-    m_native->window->client()->update();
+    // The whole window, menu bar too: Qt's X11 back end sends a part of its image through a
+    // copy that it keeps at the largest part's size for good, the whole image without one.
+    m_native->window->update();
 }
 
 void TForm::closeRequested() {

@@ -6,6 +6,9 @@
 #include "support/QtTestMain.h"
 #include "support/Rigctld.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QPoint>
 #include <QTest>
@@ -13,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -53,8 +58,8 @@ bool zeichnetZeit(const std::vector<std::string>& ops, const std::string& zeit) 
 
 class RadioWindow : public ::testing::Test {
 protected:
+    void SetUp() override { SkalmoWindow::StartVorgaben = {}; }
     void starte(const radio::Anschluss& funk, vcl::TDateTime t, std::optional<int> folge = std::nullopt) {
-        SkalmoWindow::StartVorgaben = {};
         SkalmoWindow::StartVorgaben.locator = std::string("JO62QM");
         SkalmoWindow::StartVorgaben.funk = funk;
         SkalmoWindow::StartVorgaben.folge = folge;
@@ -226,6 +231,68 @@ TEST_F(RadioWindow, ARadioThatShowsTheCwOffsetIsStillFollowed) {
     EXPECT_EQ(FormSkalmo->folgt(), 12);
     FormSkalmo->zeigeFunk(lage(14'102'000, n));  // then the dial moves
     EXPECT_FALSE(FormSkalmo->folgt().has_value());
+}
+
+// The azimuths the rotator was told to turn to, as bearings 0..359.
+std::vector<int> gedreht(const Mithoerer& m) {
+    std::vector<int> r;
+    for (const std::string& z : m.zeilen()) {
+        double az = 0, el = 0;
+        if (std::sscanf(z.c_str(), "P %lf %lf", &az, &el) == 2 || std::sscanf(z.c_str(), "\\set_pos %lf %lf", &az, &el) == 2)
+            r.push_back((static_cast<int>(std::lround(az)) % 360 + 360) % 360);
+    }
+    return r;
+}
+
+TEST_F(RadioWindow, TheRotatorTurnsToTheBeaconTheShortOrTheLongWay) {
+    Rigctld rigctld(freierPort());
+    Rotctld rotctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft());
+    ASSERT_TRUE(rotctld.laeuft()) << "rotctld (libhamlib-utils) is needed";
+    Mithoerer rotor(rotctld.port());
+    radio::RotorAnschluss r;
+    r.an = true;
+    r.host = "127.0.0.1";
+    r.port = rotor.port();
+    SkalmoWindow::StartVorgaben.rotor = r;
+    // skalmo --locator JO62QM --rig … --rot … --follow 4X6TU
+    starte(rigctldAuf(rigctld.port()), at(12, 2, 10), 12);
+    ASSERT_TRUE(pumpeBis([&] { return !gedreht(rotor).empty(); }));
+    EXPECT_EQ(gedreht(rotor).back(), 134);  // the short path from JO62QM
+    EXPECT_NE(FormSkalmo->rotor()->lage().zustand, radio::Zustand::NichtErreichbar);
+
+    // Shift and a click: the long path, and following ends.
+    const std::size_t vorher = gedreht(rotor).size();
+    QTest::mouseClick(vcl::clientWidget(*FormSkalmo), Qt::LeftButton, Qt::ShiftModifier, QPoint(290, 405));
+    ASSERT_TRUE(pumpeBis([&] { return gedreht(rotor).size() > vorher; }));
+    EXPECT_EQ(gedreht(rotor).back(), 314);
+    EXPECT_FALSE(FormSkalmo->folgt().has_value());
+
+    // The call sign's context menu offers both ways.
+    const QPoint stelle(290, 405);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, stelle, vcl::clientWidget(*FormSkalmo)->mapToGlobal(stelle), Qt::NoModifier);
+    QCoreApplication::sendEvent(vcl::clientWidget(*FormSkalmo), &menu);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    const QList<QAction*> wege = popup->actions();
+    ASSERT_EQ(wege.size(), 2);
+    EXPECT_EQ(wege[0]->text().toStdString(), "kurzer Weg");
+    EXPECT_EQ(wege[1]->text().toStdString(), "langer Weg");
+    const std::size_t davor = gedreht(rotor).size();
+    wege[0]->trigger();
+    popup->close();
+    ASSERT_TRUE(pumpeBis([&] { return gedreht(rotor).size() > davor; }));
+    EXPECT_EQ(gedreht(rotor).back(), 134);
+}
+
+TEST_F(RadioWindow, ARotatorThatIsNotThereIsSaidInTheTitle) {
+    radio::RotorAnschluss r;
+    r.an = true;
+    r.host = "127.0.0.1";
+    r.port = freierPort();
+    SkalmoWindow::StartVorgaben.rotor = r;
+    starte({}, at(12, 2, 10));
+    ASSERT_TRUE(pumpeBis([&] { return titel() == "Skalmo – Rotor nicht erreichbar"; })) << titel();
 }
 
 TEST_F(RadioWindow, RigctldGoneAndBackAgain) {

@@ -30,8 +30,8 @@ using SyncWindow::FormSync;
 
 namespace {
 
-// The string literals of C++ code, comments and character literals left out; escapes kept as
-// written (a translation's source text has none).
+// The string literals of C++ code, as the program sees them (\" is "), comments, preprocessor
+// lines and character literals left out.
 std::vector<std::string> stringLiterale(const std::string& code) {
     std::vector<std::string> r;
     for (std::size_t i = 0; i < code.size(); ++i) {
@@ -48,8 +48,12 @@ std::vector<std::string> stringLiterale(const std::string& code) {
             const char ende = code[i];
             std::string text;
             for (++i; i < code.size() && code[i] != ende; ++i) {
-                if (code[i] == '\\' && i + 1 < code.size()) text += code[i++];
-                text += code[i];
+                if (code[i] == '\\' && i + 1 < code.size()) {
+                    ++i;
+                    text += code[i] == 'n' ? '\n' : code[i] == 't' ? '\t' : code[i];
+                } else {
+                    text += code[i];
+                }
             }
             if (ende == '"') r.push_back(text);
         }
@@ -233,8 +237,8 @@ TEST_F(Sprache, NoGermanLiteralBypassesTheTranslations) {
     }
     EXPECT_EQ(funde, std::vector<std::string>{});
     // The check itself finds what it is for.
-    EXPECT_EQ(stringLiterale("#include \"weg.h\"\nx = \"Funkgerät nicht erreichbar\"; // \"jetzt\"\n/* \"weg\" */ y('\"', 1'0);"),
-              std::vector<std::string>{"Funkgerät nicht erreichbar"});
+    EXPECT_EQ(stringLiterale("#include \"weg.h\"\nx = \"Funkgerät nicht erreichbar\"; // \"jetzt\"\n/* \"weg\" */ y('\"', 1'0, \"a \\\"b\\\"\");"),
+              (std::vector<std::string>{"Funkgerät nicht erreichbar", "a \"b\""}));
     EXPECT_TRUE(deutsch("17 m jetzt"));
     EXPECT_FALSE(deutsch("radio not reachable"));
 }
