@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks (Release, in build-bench) and runs them: the
 # drawing costs (medians of 10 repetitions), the real clock in its event loop with the system
-# clock (once more with a radio link whose peer never answers), and the real program side by
-# side on X11 (Xvfb), on Wayland (headless weston) and offscreen with a bare Qt clock and xclock
-# (60 s unless --seconds N). Ends with one table of every figure against its target. Figures
-# depend on the machine: run it on an otherwise idle one.
+# clock (once more with a radio link whose peer never answers), what opening and closing a radio
+# link costs the calling thread, and the real program side by side on X11 (Xvfb), on Wayland
+# (headless weston) and offscreen with a bare Qt clock and xclock (60 s unless --seconds N).
+# Ends with one table of every figure against its target. Figures depend on the machine: run it
+# on an otherwise idle one.
 #
 #   bash scripts/bench.sh [--seconds N] [--side-by-side]    (--side-by-side: only that part)
 set -euo pipefail
@@ -22,7 +23,7 @@ done
 
 bash scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSKALMO_BUILD_TESTS=OFF -DSKALMO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock -j "$(nproc)"
+cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock skalmo-bench-radio -j "$(nproc)"
 
 logdir="$(mktemp -d)"
 pids=()
@@ -43,6 +44,9 @@ if ((!side_by_side_only)); then
     echo
     echo "== the running clock with a radio that never answers, ${seconds} s (skalmo-bench-live --stalled-radio)"
     ./build-bench/bench/skalmo-bench-live --seconds "$seconds" --stalled-radio | tee "$logdir/stalled.txt"
+    echo
+    echo "== opening and closing a radio link on the calling thread (skalmo-bench-radio)"
+    ./build-bench/bench/skalmo-bench-radio | tee "$logdir/radio.txt"
 fi
 
 # ---- Side by side on the window systems ---------------------------------------------------
@@ -171,4 +175,6 @@ if ((!side_by_side_only)); then
     sed -n '/^figure /,$p' "$logdir/live.txt" | tail -n +2
     echo "-- with a radio that never answers"
     sed -n '/^figure /,$p' "$logdir/stalled.txt" | tail -n +2
+    echo "-- opening and closing a radio link"
+    sed -n '/^figure /,$p' "$logdir/radio.txt" | tail -n +2
 fi
