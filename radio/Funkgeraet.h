@@ -27,6 +27,8 @@ struct Lage {
     // The number of the latest request made with folgeStimme() that was not carried out because
     // the dial had been turned since the link's own last tune; 0: none.
     std::uint64_t abgelehnt = 0;
+
+    bool operator==(const Lage&) const = default;
 };
 
 // Where the radio is: rigctld over the network, or a radio on a serial device, which the link
@@ -83,6 +85,8 @@ struct RotorLage {
     double azimut = 0;  // degrees as the rotator reports it, within its range
     bool bekannt = false;  // azimut has been read
     std::uint64_t gedreht = 0;  // turn requests carried out
+
+    bool operator==(const RotorLage&) const = default;
 };
 
 class TRotor {

@@ -2,6 +2,7 @@
 // thread only reads the latest state and leaves tune requests, under a mutex never held across
 // I/O; a radio opened by model and device is reached through a child rigctld.
 #include "Funkgeraet.h"
+#include "Geteilt.h"
 #include "Kind.h"
 #include "Staffel.h"
 #include "Verbindung.h"
@@ -33,42 +34,11 @@ constexpr double kHoechsteFrequenz = 1e12;
 
 struct Auftrag {
     std::int64_t frequenz = 0;
-    std::uint64_t nummer = 0;
     bool folge = false;  // only if the dial is where the link left it
+    std::uint64_t nummer = 0;
 };
 
-bool gleich(const Lage& a, const Lage& b) {
-    return a.zustand == b.zustand && a.frequenz == b.frequenz && a.mode == b.mode && a.gestimmt == b.gestimmt &&
-           a.abgelehnt == b.abgelehnt;
-}
-
-// What the GUI thread and the link's thread share; the thread holds it too, so that it can finish
-// after the link is gone.
-struct Geteilt {
-    Geteilt(Anschluss a, TFunkgeraet::Meldung m) : anschluss(std::move(a)), meldung(std::move(m)) {}
-    const Anschluss anschluss;
-    const TFunkgeraet::Meldung meldung;
-    Wecker wecker;
-    std::mutex mutex;
-    Lage lage;
-    std::optional<Auftrag> auftrag;  // the latest request not yet carried out
-    std::uint64_t auftraege = 0;
-    bool ende = false;  // the link is closed: tell no one anything more
-
-    // Under the mutex, so that closing the link waits for a message under way and none follows.
-    void melde(const Lage& neu) {
-        const std::lock_guard lock(mutex);
-        if (ende || gleich(neu, lage)) return;
-        lage = neu;
-        if (meldung) meldung();
-    }
-    std::optional<Auftrag> nimmAuftrag() {
-        const std::lock_guard lock(mutex);
-        std::optional<Auftrag> a;
-        a.swap(auftrag);
-        return a;
-    }
-};
+using Geteilt = radio::Geteilt<Anschluss, Lage, Auftrag>;
 
 // One connection's worth of talk with rigctld.
 class Sitzung {
@@ -240,44 +210,18 @@ class RigctlFunkgeraet final : public TFunkgeraet {
 public:
     RigctlFunkgeraet(Anschluss anschluss, Meldung meldung)
         : m_g(std::make_shared<Geteilt>(std::move(anschluss), std::move(meldung))) {
-        laufeNacheinander(
-            Staffelart::Funkgeraet,
-            [g = m_g] {
-                Lauf lauf(*g);
-                if (!g->wecker.beendet()) lauf();
-            },
-            [g = m_g] { return g->wecker.beendet(); });
+        starteLauf<Lauf>(Staffelart::Funkgeraet, m_g);
     }
     // Tells the thread to end and wakes it; it ends by itself, telling no one.
-    ~RigctlFunkgeraet() override {
-        {
-            const std::lock_guard lock(m_g->mutex);
-            m_g->ende = true;
-        }
-        m_g->wecker.beende();
-    }
+    ~RigctlFunkgeraet() override { m_g->schliesse(); }
     RigctlFunkgeraet(const RigctlFunkgeraet&) = delete;
     RigctlFunkgeraet& operator=(const RigctlFunkgeraet&) = delete;
 
-    Lage lage() const override {
-        const std::lock_guard lock(m_g->mutex);
-        return m_g->lage;
-    }
-    std::uint64_t stimme(std::int64_t frequenz) override { return auftrag(frequenz, false); }
-    std::uint64_t folgeStimme(std::int64_t frequenz) override { return auftrag(frequenz, true); }
+    Lage lage() const override { return m_g->leseLage(); }
+    std::uint64_t stimme(std::int64_t frequenz) override { return m_g->neuerAuftrag(frequenz, false); }
+    std::uint64_t folgeStimme(std::int64_t frequenz) override { return m_g->neuerAuftrag(frequenz, true); }
 
 private:
-    std::uint64_t auftrag(std::int64_t frequenz, bool folge) {
-        std::uint64_t nummer = 0;
-        {
-            const std::lock_guard lock(m_g->mutex);
-            nummer = ++m_g->auftraege;
-            m_g->auftrag = Auftrag{frequenz, nummer, folge};
-        }
-        m_g->wecker.stupse();
-        return nummer;
-    }
-
     const std::shared_ptr<Geteilt> m_g;
 };
 

@@ -1,5 +1,6 @@
 // The rotator link: rotctld's line protocol on the kind's link thread, bounded as the radio's.
 #include "Funkgeraet.h"
+#include "Geteilt.h"
 #include "Rotorbereich.h"
 #include "Staffel.h"
 #include "Verbindung.h"
@@ -23,39 +24,12 @@ constexpr auto kLaengsteWartezeit = 8000ms;
 // A range reported beyond two turns either way is no rotator's: the plain 0…360 instead.
 constexpr double kWeitesterBereich = 720;
 
-bool gleich(const RotorLage& a, const RotorLage& b) {
-    return a.zustand == b.zustand && a.azimut == b.azimut && a.bekannt == b.bekannt && a.gedreht == b.gedreht;
-}
-
 struct Auftrag {
     double peilung = 0;
     std::uint64_t nummer = 0;
 };
 
-struct Geteilt {
-    Geteilt(RotorAnschluss a, TRotor::Meldung m) : anschluss(std::move(a)), meldung(std::move(m)) {}
-    const RotorAnschluss anschluss;
-    const TRotor::Meldung meldung;
-    Wecker wecker;
-    std::mutex mutex;
-    RotorLage lage;
-    std::optional<Auftrag> auftrag;
-    std::uint64_t auftraege = 0;
-    bool ende = false;
-
-    void melde(const RotorLage& neu) {
-        const std::lock_guard lock(mutex);
-        if (ende || gleich(neu, lage)) return;
-        lage = neu;
-        if (meldung) meldung();
-    }
-    std::optional<Auftrag> nimmAuftrag() {
-        const std::lock_guard lock(mutex);
-        std::optional<Auftrag> a;
-        a.swap(auftrag);
-        return a;
-    }
-};
+using Geteilt = radio::Geteilt<RotorAnschluss, RotorLage, Auftrag>;
 
 class Lauf {
 public:
@@ -148,38 +122,14 @@ class RotctlRotor final : public TRotor {
 public:
     RotctlRotor(RotorAnschluss anschluss, Meldung meldung)
         : m_g(std::make_shared<Geteilt>(std::move(anschluss), std::move(meldung))) {
-        laufeNacheinander(
-            Staffelart::Rotor,
-            [g = m_g] {
-                Lauf lauf(*g);
-                if (!g->wecker.beendet()) lauf();
-            },
-            [g = m_g] { return g->wecker.beendet(); });
+        starteLauf<Lauf>(Staffelart::Rotor, m_g);
     }
-    ~RotctlRotor() override {
-        {
-            const std::lock_guard lock(m_g->mutex);
-            m_g->ende = true;
-        }
-        m_g->wecker.beende();
-    }
+    ~RotctlRotor() override { m_g->schliesse(); }
     RotctlRotor(const RotctlRotor&) = delete;
     RotctlRotor& operator=(const RotctlRotor&) = delete;
 
-    RotorLage lage() const override {
-        const std::lock_guard lock(m_g->mutex);
-        return m_g->lage;
-    }
-    std::uint64_t drehe(double peilung) override {
-        std::uint64_t nummer = 0;
-        {
-            const std::lock_guard lock(m_g->mutex);
-            nummer = ++m_g->auftraege;
-            m_g->auftrag = Auftrag{peilung, nummer};
-        }
-        m_g->wecker.stupse();
-        return nummer;
-    }
+    RotorLage lage() const override { return m_g->leseLage(); }
+    std::uint64_t drehe(double peilung) override { return m_g->neuerAuftrag(peilung); }
 
 private:
     const std::shared_ptr<Geteilt> m_g;
