@@ -13,11 +13,16 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QProxyStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vcl {
 
@@ -82,6 +87,16 @@ void preferImagesOverTheConnection() {
 void forgetOurNoShm() {
     if (g_noShmByUs) qunsetenv("QT_XCB_NO_MITSHM");
     g_noShmByUs = false;
+}
+
+// Start-up (fonts, translations, the first layout and frame) leaves freed pages that the C
+// library keeps; once it is over, they go back to the system. One wake-up in the program's life.
+constexpr int kStartUpOver = 3000;  // ms after the event loop starts
+
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -156,6 +171,7 @@ void TApplication::ProcessMessages() {
 void TApplication::Run() {
     if (m_native->app && m_mainForm && !m_terminated) {
         m_running = true;
+        QTimer::singleShot(kStartUpOver, [] { giveBackFreedMemory(); });
         QApplication::exec();
         m_running = false;
     }

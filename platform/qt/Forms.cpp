@@ -121,7 +121,7 @@ public:
     TForm& form() const { return m_form; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         ImageCanvas& canvas = imageCanvas(m_form);
         const QImage& image = canvas.view();
@@ -130,7 +130,13 @@ protected:
         const double scale = m_form.Scale();
         QSize painted(0, 0);
         if (!image.isNull() && scale == 1.0) {
-            p.drawImage(0, 0, image);
+            // Rectangle by rectangle: under a clip of many rectangles Qt draws row by row and
+            // hands long work to helper threads, each a wake-up; under one it copies.
+            for (const QRect& r : e->region()) {
+                p.setClipRect(r);
+                p.drawImage(0, 0, image);
+            }
+            p.setClipping(false);
             painted = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
         } else if (!image.isNull()) {
             // The image has the window's device pixels; its logical size is the one asked for.
@@ -227,6 +233,37 @@ private:
     mutable bool m_menuHidden = false;
     mutable int m_menuHeight = 0;
 };
+
+// Qt's X11 back end sends each rectangle of a repaint through a copy that it keeps, for good, at
+// the largest rectangle's size (the whole window goes without one). A large change therefore goes
+// as bands of a few rows, every other band a pixel wider so that the region cannot join them
+// again; too wide for that, the whole window goes. Bands much smaller would each wait for the
+// server to empty the connection.
+void updateInBands(FormWindow& window, const QRect& r) {
+    QWidget* client = window.client();
+    const QRect area = r & client->rect();
+    if (area.isEmpty()) return;
+    constexpr qreal kBandBytes = 96 * 1024;
+    const qreal dpr = client->devicePixelRatioF();
+    const int rows = qMax(1, static_cast<int>(kBandBytes / (area.width() * dpr * dpr * 4)));
+    if (area.height() <= rows) {
+        client->update(area);
+        return;
+    }
+    // The side where a band can reach one pixel further.
+    const int grow = area.right() < client->width() - 1 ? 1 : area.left() > 0 ? -1 : 0;
+    if (grow == 0) {
+        window.update();
+        return;
+    }
+    bool wider = false;
+    for (int y = area.top(); y <= area.bottom(); y += rows, wider = !wider) {
+        QRect band(area.left(), y, area.width(), qMin(rows, area.bottom() + 1 - y));
+        if (wider && grow > 0) band.setRight(band.right() + 1);
+        if (wider && grow < 0) band.setLeft(band.left() - 1);
+        client->update(band);
+    }
+}
 
 // ---- What assistive technology is told ----------------------------------------------------
 
@@ -355,8 +392,8 @@ TForm::TForm() : m_native(std::make_unique<Native>()) {
     m_native->window = std::make_unique<FormWindow>(*this);
     m_native->canvas.onChanged = [this](const QRect& r) {
         if (!m_native->window) return;
-        if (m_scale == 1.0) m_native->window->client()->update(r);
-        else m_native->window->client()->update(QRectF(QPointF(r.topLeft()) * m_scale, QSizeF(r.size()) * m_scale).toAlignedRect());
+        if (m_scale == 1.0) updateInBands(*m_native->window, r);
+        else updateInBands(*m_native->window, QRectF(QPointF(r.topLeft()) * m_scale, QSizeF(r.size()) * m_scale).toAlignedRect());
     };
     liveForms().insert(this);
     watchNativeDestroys();
