@@ -10,6 +10,8 @@
 #include "radio/Funkgeraet.h"
 #include "support/Rigctld.h"
 
+#include "Sammlung.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -133,14 +135,6 @@ BENCHMARK(BM_OpenAndClose)->Arg(Stumm)->Iterations(300)->UseManualTime()->Unit(b
 BENCHMARK(BM_OpenAndClose)->Arg(Flut)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndClose)->Arg(Rigctld)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndClose)->Arg(Direkt)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-template <class R>
-bool fehlgeschlagen(const R& r) {
-    if constexpr (requires { r.error_occurred; })
-        return r.error_occurred;
-    else
-        return static_cast<int>(r.skipped) != 0;  // 0: not skipped
-}
 
 class Sammler final : public benchmark::ConsoleReporter {
 public:

@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include "Sammlung.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -94,15 +96,6 @@ void BM_SecondAndSlotChange(benchmark::State& state) {
     wechsel(state, zeitpunkt(12, 0, 9), zeitpunkt(12, 0, 10));
 }
 BENCHMARK(BM_SecondAndSlotChange)->Unit(benchmark::kMicrosecond);
-
-// Google Benchmark 1.8 replaced the run's error flag by a skip state; take whichever this one has.
-template <class R>
-bool fehlgeschlagen(const R& r) {
-    if constexpr (requires { r.error_occurred; })
-        return r.error_occurred;
-    else
-        return static_cast<int>(r.skipped) != 0;  // 0: not skipped
-}
 
 // Keeps the median of every benchmark (or its only run) for the summary table.
 class Sammler final : public benchmark::ConsoleReporter {

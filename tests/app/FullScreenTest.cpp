@@ -287,11 +287,7 @@ TEST_F(FullScreenUse, TheHelpWindowShowsAllItsTextOnASmallScreen) {
     // The canvas has the window's pixels; its last line of text ends above OK, and not far
     // above: the status line and the hint are there.
     EXPECT_NEAR(bild.width(), FormSync->ClientWidth(), 1);
-    const QRgb grund = vcl::qtColor(vcl::clBtnFace).rgb();
-    int letzte = -1;
-    for (int y = 0; y < bild.height(); ++y)
-        for (int x = 0; x < bild.width(); ++x)
-            if (bild.pixel(x, y) != grund) letzte = y;
+    const int letzte = testsupport::letzteZeile(bild, vcl::qtColor(vcl::clBtnFace).rgb());
     EXPECT_LT(letzte, ok.top()) << "text under OK or cut off";
     EXPECT_GT(letzte, ok.top() - 40 * FormSync->Scale()) << "the last lines are missing";
 }

@@ -119,11 +119,7 @@ TEST(ScreenFit, TheHelpWindowFitsTheScreenOfTheClockWindow) {
         // The drawing is scaled too: its last line of text (the hint, 12 design pixels below
         // the status line) ends above OK, where the design has it.
         const QImage& bild = vcl::imageCanvas(*FormSync).image();
-        const QRgb grund = vcl::qtColor(vcl::clBtnFace).rgb();
-        int letzte = -1;
-        for (int y = 0; y < bild.height(); ++y)
-            for (int x = 0; x < bild.width(); ++x)
-                if (bild.pixel(x, y) != grund) letzte = y;
+        const int letzte = testsupport::letzteZeile(bild, vcl::qtColor(vcl::clBtnFace).rgb());
         EXPECT_LT(letzte, ok.top()) << "text under OK or cut off";
         EXPECT_NEAR(letzte, 492 * FormSync->Scale(), 6.0) << "the last line not where the design has it";
         FormSync->Hide();

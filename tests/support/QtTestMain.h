@@ -12,11 +12,23 @@
 #include "scene/KonstVar.h"
 #include "scene/Szene.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The lowest row of a picture with a pixel other than the background; -1: none.
+inline int letzteZeile(const QImage& bild, QRgb grund) {
+    int letzte = -1;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            if (bild.pixel(x, y) != grund) letzte = y;
+    return letzte;
+}
 
 // The time the fake clock shows; every test sets it.
 inline vcl::TDateTime fakeClock = 0;
