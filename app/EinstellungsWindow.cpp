@@ -15,23 +15,13 @@ constexpr std::array<const char*, 3> kEinheiten{"automatisch (nach Gebietsschema
 
 std::string tr(const char* text) { return vcl::Translate("TFormEinstellungen", text); }
 
-// The translated text with %1, %2, ... put in.
-std::string mit(std::string text, std::initializer_list<std::string> werte) {
-    char n = '1';  // at most nine
-    for (const std::string& w : werte) {
-        const std::string marke{'%', n++};
-        if (const auto stelle = text.find(marke); stelle != std::string::npos) text.replace(stelle, marke.size(), w);
-    }
-    return text;
-}
-
 // What the window says about a value that breaks its rule.
 std::string meldung(const Befund& b, bool rotor = false) {
     switch (b.fehler) {
     case Befund::Fehler::Keiner: return {};
     case Befund::Fehler::LocatorLaenge: return tr("Ein Locator hat 4, 6 oder 8 Zeichen, z. B. JO62, JO62qm oder JO62qm15.");
     case Befund::Fehler::LocatorZeichen:
-        return mit(tr("Zeichen %1 des Locators („%2“) muss eines von %3 sein, z. B. JO62qm15."),
+        return vcl::Substitute(tr("Zeichen %1 des Locators („%2“) muss eines von %3 sein, z. B. JO62qm15."),
                    {std::to_string(b.stelle), b.zeichen, skalmo::locatorBereich(b.stelle)});
     case Befund::Fehler::HostPort:
         return rotor ? tr("rotctld wird als Host:Port angegeben, z. B. localhost:4533; leer: kein Rotor.")
@@ -151,7 +141,7 @@ bool TFormEinstellungen::bearbeite(skalmo::Einstellungen& e, const std::string& 
     Programm->setText(f.rigctld);
     Rotor->setText(f.rotor);
     Einheit->setItemIndex(f.einheit);
-    Vorrang->setCaption(vorrang.empty() ? std::string() : mit(tr("Für diesen Lauf gilt %1."), {vorrang}));
+    Vorrang->setCaption(vorrang.empty() ? std::string() : vcl::Substitute(tr("Für diesen Lauf gilt %1."), {vorrang}));
     Fehler->setCaption("");
     FunkChange();
     Locator->SetFocus();
@@ -177,7 +167,7 @@ void TFormEinstellungen::OKClick(vcl::TObject*) {
 }
 
 std::string nichtGespeichert(const std::string& ort) {
-    return mit(tr("Die Einstellungen konnten nicht gespeichert werden in %1."), {ort});
+    return vcl::Substitute(tr("Die Einstellungen konnten nicht gespeichert werden in %1."), {ort});
 }
 
 std::string pruefe(const Felder& f, skalmo::Einstellungen& ergebnis) {

@@ -9,6 +9,7 @@
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -21,11 +22,6 @@ using vcl::TObject;
 namespace {
 // In the user's language; German, the design's words, is the source.
 std::string tr(const char* text) { return vcl::Translate("TFormSkalmo", text); }
-// The translated text with %1 replaced, so that each language puts the value where it goes.
-std::string ersetze(std::string text, std::string_view wert) {
-    if (const auto p = text.find("%1"); p != std::string::npos) text.replace(p, 2, wert);
-    return text;
-}
 
 // The design size's constants: its variables are still 0 when the window is created.
 constexpr skalmo::Size kDesignClient{kBasisBreite, kBasisHoehe};
@@ -88,8 +84,11 @@ void TFormSkalmo::FormCreate(TObject*) {
     std::vector<std::string> fehler;
     if (StartVorgaben.speicher)
         if (const auto speicher = StartVorgaben.speicher()) e = skalmo::leseEinstellungen(*speicher, &fehler);
+    // A stored value that breaks its rule is said once on stderr and in the title, not silently
+    // taken as unset.
+    for (const std::string& f : fehler) std::fprintf(stderr, "skalmo: %s\n", f.c_str());
     setEinstellungsFehler(std::move(fehler));
-    uebernimm(skalmo::mitVorrang(e, {StartVorgaben.locator, StartVorgaben.funk, StartVorgaben.rotor}));
+    uebernimm(skalmo::mitVorrang(e, StartVorgaben.vorrang()));
     if (StartVorgaben.folge) folge(*StartVorgaben.folge);
 }
 
@@ -175,7 +174,7 @@ void TFormSkalmo::aktualisiereTitel() {
         gehoert += b.land;
         teil(gehoert);
     }
-    if (m_folge) teil(ersetze(tr("folgt %1"), kBaken[static_cast<std::size_t>(*m_folge)].rufzeichen));
+    if (m_folge) teil(vcl::Substitute(tr("folgt %1"), {kBaken[static_cast<std::size_t>(*m_folge)].rufzeichen}));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
     // Only a change reaches the window system.
     if (titel != m_titel) {
@@ -353,7 +352,7 @@ std::string TFormSkalmo::hinweisText(int bake) const {
         text += ' ';
         const int s = sekundenBis(zs, bake, band);
         const std::string zeit = std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
-        text += s == 0 ? tr("jetzt") : ersetze(tr("in %1"), zeit);
+        text += s == 0 ? tr("jetzt") : vcl::Substitute(tr("in %1"), {zeit});
     }
     return text;
 }
@@ -385,7 +384,7 @@ void TFormSkalmo::einstellungen1Click(TObject*) {
         return;
     }
     // The window shows and keeps the stored values; the command line's still hold for this run.
-    const skalmo::Vorrang vorrang{StartVorgaben.locator, StartVorgaben.funk, StartVorgaben.rotor};
+    const skalmo::Vorrang vorrang = StartVorgaben.vorrang();
     Einstellungen gespeichert = skalmo::leseEinstellungen(*speicher);
     if (!EinstellungsWindow::FormEinstellungen->bearbeite(gespeichert, skalmo::vorrangText(vorrang), speicher.get())) return;
     setEinstellungsFehler({});  // what was wrong in the file is overwritten now

@@ -36,6 +36,8 @@ struct Vorgaben {
     std::optional<radio::Anschluss> funk;
     std::optional<radio::RotorAnschluss> rotor;
     std::optional<int> folge;  // the beacon to follow, 0..17
+
+    skalmo::Vorrang vorrang() const { return {locator, funk, rotor}; }
 };
 inline Vorgaben StartVorgaben;
 

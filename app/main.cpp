@@ -1,6 +1,5 @@
 // Skalmo: which NCDXF beacon is on the air on each band, second by second.
 #include "CommandLine.h"
-#include "Einstellungen.h"
 #include "FullScreen.h"
 #include "SkalmoWindow.h"
 #include "Startup.h"
@@ -35,11 +34,6 @@ int main(int argc, char** argv) {
     SkalmoWindow::StartVorgaben.folge = cl.folge;
     vcl::Application.RestartArguments = cl.restartArgs;
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
-    // A stored value that breaks its rule is said once here (the title says it too), not
-    // silently taken as unset. Only with a display: without one that is the line to read.
-    std::vector<std::string> fehler;
-    skalmo::leseEinstellungen(*vcl::OpenUserSettings(), &fehler);
-    for (const std::string& f : fehler) std::fprintf(stderr, "skalmo: %s\n", f.c_str());
     skalmo::setUtc(cl.utc);
     skalmo::setLanguage({});  // the desktop's
     skalmo::createWindows();

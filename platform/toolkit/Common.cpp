@@ -1,6 +1,7 @@
 // What both back ends do alike: the parts of the toolkit that never touch a native window.
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Translation.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,6 +9,15 @@
 #include <utility>
 
 namespace vcl {
+
+std::string Substitute(std::string text, std::initializer_list<std::string_view> values) {
+    char n = '1';
+    for (const std::string_view v : values) {
+        const std::string marke{'%', n++};
+        if (const auto stelle = text.find(marke); stelle != std::string::npos) text.replace(stelle, marke.size(), v);
+    }
+    return text;
+}
 
 void TMenuItem::Click() {
     if (OnClick) OnClick(this);

@@ -2,6 +2,7 @@
 // German, the design's own words; each translation is a .qm file built into the program.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ bool HasTranslation(std::string_view base, std::string_view language);
 
 // The text in the loaded language; the text itself when none is loaded or it has no translation.
 std::string Translate(const char* context, const char* text);
+
+// A translated text with %1, %2, … (at most nine) replaced by the values, so that each language
+// puts them where its words want them.
+std::string Substitute(std::string text, std::initializer_list<std::string_view> values);
 
 // Whether the user's locale measures distances in miles (the US and the UK), else kilometres.
 bool LocaleUsesMiles();
