@@ -5,6 +5,8 @@
 #include "Staffel.h"
 #include "Verbindung.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +65,25 @@ struct Geteilt {
         wecker.beende();
     }
 };
+
+// Talks to the peer (`sitzung`: connect, exchange until a fault; true when it got as far as a
+// good exchange) again and again until the link is closed. After each fault `stoerung` sets the
+// fault state, and the link waits 1 s, doubling up to 8 s while faults follow each other. Only
+// the end cuts the pause short; a request made meanwhile is stale by the time the peer is back.
+template <class G, class Sitzung, class Stoerung>
+void mitPausen(G& g, Sitzung sitzung, Stoerung stoerung) {
+    using namespace std::chrono_literals;
+    constexpr std::chrono::milliseconds kErste = 1000ms, kLaengste = 8000ms;
+    std::chrono::milliseconds pause = kErste;
+    while (!g.wecker.beendet()) {
+        if (sitzung()) pause = kErste;
+        if (g.wecker.beendet()) break;
+        stoerung();
+        if (g.wecker.warteAus(pause)) break;
+        g.nimmAuftrag();
+        pause = std::min(pause * 2, kLaengste);
+    }
+}
 
 // Runs a link's Lauf on a thread of its kind until the link is closed.
 template <class Lauf, class G>

@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 using Uhr = std::chrono::steady_clock;
 
 constexpr auto kAbfrage = 1000ms;            // how often the frequency and mode are read
-constexpr auto kErsteWartezeit = 1000ms;     // back-off after a fault, doubling up to the last
-constexpr auto kLaengsteWartezeit = 8000ms;
 // A child rigctld opens the radio before it listens: a silent radio holds it about ten seconds.
 constexpr auto kAnlauf = 15s;
 constexpr auto kAnlaufTakt = 100ms;          // how often a starting child is tried meanwhile
@@ -109,22 +107,21 @@ public:
 
     void operator()() {
         const bool direkt = m_g.anschluss.art == Anschluss::Art::Direkt;
-        auto wartezeit = Uhr::duration(kErsteWartezeit);
-        while (!m_g.wecker.beendet()) {
-            const bool verbunden = direkt ? verbindeKind() : m_v.oeffne(m_g.anschluss.host, m_g.anschluss.port) == Ergebnis::Gut;
-            if (verbunden && sitzung()) wartezeit = kErsteWartezeit;
-            m_v.schliesse();
-            if (m_g.wecker.beendet()) break;
-            m_lage.zustand = Zustand::NichtErreichbar;
-            m_lage.frequenz = 0;
-            m_lage.mode.clear();
-            m_g.melde(m_lage);
-            // Only the end cuts the back-off short; a request made meanwhile is stale by the time
-            // the radio is back.
-            if (m_g.wecker.warteAus(std::chrono::duration_cast<std::chrono::milliseconds>(wartezeit))) break;
-            m_g.nimmAuftrag();
-            wartezeit = std::min<Uhr::duration>(wartezeit * 2, kLaengsteWartezeit);
-        }
+        mitPausen(
+            m_g,
+            [&] {
+                const bool verbunden =
+                    direkt ? verbindeKind() : m_v.oeffne(m_g.anschluss.host, m_g.anschluss.port) == Ergebnis::Gut;
+                const bool gut = verbunden && sitzung();
+                m_v.schliesse();
+                return gut;
+            },
+            [&] {
+                m_lage.zustand = Zustand::NichtErreichbar;
+                m_lage.frequenz = 0;
+                m_lage.mode.clear();
+                m_g.melde(m_lage);
+            });
         m_v.schliesse();
         m_kind.beende();
     }

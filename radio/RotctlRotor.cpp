@@ -19,8 +19,6 @@ using namespace std::chrono_literals;
 using Uhr = std::chrono::steady_clock;
 
 constexpr auto kAbfrage = 1000ms;
-constexpr auto kErsteWartezeit = 1000ms;
-constexpr auto kLaengsteWartezeit = 8000ms;
 // A range reported beyond two turns either way is no rotator's: the plain 0…360 instead.
 constexpr double kWeitesterBereich = 720;
 
@@ -36,20 +34,19 @@ public:
     explicit Lauf(Geteilt& g) : m_g(g), m_v(g.wecker) {}
 
     void operator()() {
-        auto wartezeit = Uhr::duration(kErsteWartezeit);
-        while (!m_g.wecker.beendet()) {
-            if (m_v.oeffne(m_g.anschluss.host, m_g.anschluss.port) == Ergebnis::Gut && sitzung())
-                wartezeit = kErsteWartezeit;
-            m_v.schliesse();
-            if (m_g.wecker.beendet()) break;
-            m_lage.zustand = Zustand::NichtErreichbar;
-            m_lage.bekannt = false;
-            m_lage.azimut = 0;
-            m_g.melde(m_lage);
-            if (m_g.wecker.warteAus(std::chrono::duration_cast<std::chrono::milliseconds>(wartezeit))) break;
-            m_g.nimmAuftrag();
-            wartezeit = std::min<Uhr::duration>(wartezeit * 2, kLaengsteWartezeit);
-        }
+        mitPausen(
+            m_g,
+            [&] {
+                const bool gut = m_v.oeffne(m_g.anschluss.host, m_g.anschluss.port) == Ergebnis::Gut && sitzung();
+                m_v.schliesse();
+                return gut;
+            },
+            [&] {
+                m_lage.zustand = Zustand::NichtErreichbar;
+                m_lage.bekannt = false;
+                m_lage.azimut = 0;
+                m_g.melde(m_lage);
+            });
         m_v.schliesse();
     }
 
