@@ -1,0 +1,1 @@
+#include "Hoerer.h"
