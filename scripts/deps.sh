@@ -18,6 +18,8 @@ pakete=(
                              # compositor, xclock for scale, clicks on the menu under Xvfb
     lintian  # checks the .deb the packaging test builds
     libhamlib-utils  # rigctld and rotctld: a radio opened directly, and the dummies for the tests
+    libkissfft-dev  # the detector's FFTs (the header-only kissfft.hh)
+    libsndfile1-dev  # skalmo-hear reads recordings
 )
 
 fehlend=()

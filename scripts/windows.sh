@@ -29,6 +29,7 @@ pakete=(
     googletest                  # the sources, cross-built below
     nsis                        # the installer
     zip                         # the portable archive (CPack's ZIP generator)
+    libkissfft-dev              # the detector's FFTs, header-only, used by the cross-build too
 )
 fehlend=()
 for p in "${pakete[@]}"; do
