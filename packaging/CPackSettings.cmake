@@ -11,7 +11,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop clock showing the NCDXF beacon on
 # Wrapped by hand: the Debian control file keeps the lines as given.
 set(CPACK_PACKAGE_DESCRIPTION "Skalmo shows, second by second, which station of the NCDXF/IARU beacon
 network transmits on each of the five beacon bands from 20 m to 10 m: one
-analog dial with the 18 beacons around it and one coloured hand per band.")
+analog dial with the 18 beacons around it and one coloured hand per band.
+.
+skalmo-hear runs the clock's beacon detector over a recording of a
+receiver's audio and lists, slot by slot, which beacon was heard and how
+well.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
