@@ -1,1 +1,159 @@
 #include "Hoerer.h"
+
+#include "Erkenner.h"
+#include "Vorstufe.h"
+#include "scene/Baken.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace Hoeren {
+
+// Sample clock tracking: over an hour, 200 ppm moves the keying by 0.72 s, more than the
+// delay search allows. The delays of slots heard well, against the time they were heard,
+// give the clock's rate; a straight line through them from this recording alone.
+namespace {
+constexpr double kSpurEvidenz = 3.0;      // dB over the threshold: a clear slot
+constexpr int kSpurMindestens = 8;        // slots before the rate is trusted
+constexpr double kSpurSpanne = 300;       // s between first and last of them
+}  // namespace
+
+struct Hoerer::Zustand {
+    double abtastrate;
+    double start;
+    int band;
+    Suchbereich bereich;
+    Vorstufe vorstufe;
+    std::vector<std::complex<float>> puffer;  // complex band from index pufferBeginn on
+    long long pufferBeginn = 0;
+    std::int64_t naechsterSlot = 0;
+    // Time of complex sample n: anker + (n − ankerIndex) / rateEff (rate corrected for the
+    // tracked clock error; the anchor moves when the correction changes, so time stays
+    // continuous).
+    double anker = 0;
+    long long ankerIndex = 0;
+    double rateEff = 0;
+    double ppm = 0;
+    std::deque<std::pair<double, double>> spur;  // (time of slot, delay s) of clear slots
+    std::vector<Rohwerte>* roh = nullptr;
+
+    Zustand(double fs, double s, int b, Suchbereich r)
+        : abtastrate(fs), start(s), band(b), bereich(r), vorstufe(fs, (r.von + r.bis) / 2) {
+        // Output sample n stands for input sample n·teiler − verzoegerung.
+        anker = start - vorstufe.verzoegerung() / abtastrate;
+        ankerIndex = 0;
+        rateEff = vorstufe.rate();
+        naechsterSlot = static_cast<std::int64_t>(std::ceil(start / KonstVar::kSlotDauer - 1e-9)) * KonstVar::kSlotDauer;
+    }
+    double zeit(long long n) const { return anker + static_cast<double>(n - ankerIndex) / rateEff; }
+    double index(double t) const { return static_cast<double>(ankerIndex) + (t - anker) * rateEff; }
+
+    void verfolgen(const Befund& b) {
+        if (!b.gehoert || !(b.evidenz >= kSpurEvidenz)) return;
+        spur.emplace_back(static_cast<double>(b.slot), b.verzugMs / 1000);
+        while (spur.size() > 200) spur.pop_front();
+        if (spur.size() < static_cast<size_t>(kSpurMindestens) || spur.back().first - spur.front().first < kSpurSpanne) return;
+        // Theil–Sen: the median of the pairwise slopes, which a few slots matched with the
+        // wrong controller or a rival's timing cannot pull.
+        std::vector<double> steigungen;
+        for (std::size_t i = 0; i < spur.size(); ++i)
+            for (std::size_t j = i + 1; j < spur.size(); ++j)
+                if (spur[j].first - spur[i].first >= 60)
+                    steigungen.push_back((spur[j].second - spur[i].second) / (spur[j].first - spur[i].first));
+        if (steigungen.size() < 10) return;
+        auto mitte = steigungen.begin() + static_cast<std::ptrdiff_t>(steigungen.size() / 2);
+        std::nth_element(steigungen.begin(), mitte, steigungen.end());
+        const double s = *mitte;
+        // Its uncertainty from the spread of the points about the line.
+        std::vector<double> rest;
+        double mx = 0;
+        for (const auto& [x, y] : spur) mx += x;
+        mx /= static_cast<double>(spur.size());
+        double sxx = 0;
+        for (const auto& [x, y] : spur) {
+            rest.push_back(y - s * x);
+            sxx += (x - mx) * (x - mx);
+        }
+        auto rm = rest.begin() + static_cast<std::ptrdiff_t>(rest.size() / 2);
+        std::nth_element(rest.begin(), rm, rest.end());
+        const double a0 = *rm;
+        for (auto& r : rest) r = std::fabs(r - a0);
+        std::nth_element(rest.begin(), rm, rest.end());
+        const double streuung = 1.4826 * *rm;
+        const double fehler = streuung / std::sqrt(sxx);
+        // Only a drift that is real and worth a few ms over what was seen moves the clock.
+        const double spanne = spur.back().first - spur.front().first;
+        if (std::fabs(s) < 4 * fehler || std::fabs(s) * spanne < 0.01) return;
+        // Samples that come faster than their nominal rate make the keying drift later by s
+        // seconds a second: the rate is s higher than assumed.
+        if (std::fabs(s) > 1e-3) return;  // no sample clock is this far off
+        const double neu = ppm + s * 1e6;
+        const long long n = pufferBeginn + static_cast<long long>(puffer.size());
+        anker = zeit(n);
+        ankerIndex = n;
+        ppm = neu;
+        rateEff = vorstufe.rate() * (1 + ppm * 1e-6);
+        // The delays so far were measured with the old rate.
+        spur.clear();
+    }
+};
+
+Hoerer::Hoerer(double abtastrate, double start, int band, Suchbereich bereich)
+    : z_(std::make_unique<Zustand>(abtastrate, start, band, bereich)) {}
+
+Hoerer::~Hoerer() = default;
+
+double Hoerer::taktfehlerPpm() const { return z_->ppm; }
+
+void Hoerer::sammleRohwerte(std::vector<Rohwerte>* ziel) { z_->roh = ziel; }
+
+std::vector<Befund> Hoerer::fuettere(std::span<const float> proben) {
+    auto& z = *z_;
+    std::vector<Befund> ergebnis;
+    z.vorstufe.verarbeite(proben, z.puffer);
+    for (;;) {
+        const double slot = static_cast<double>(z.naechsterSlot);
+        const double von = slot - kFensterVor, bis = slot + kFensterNach;
+        const auto iVon = static_cast<long long>(std::floor(z.index(von)));
+        const auto iBis = static_cast<long long>(std::ceil(z.index(bis)));
+        const long long ende = z.pufferBeginn + static_cast<long long>(z.puffer.size());
+        if (iBis > ende) break;
+        // The slot itself must lie within the recording; before its start there is no audio.
+        const double anfang = z.zeit(0) + z.vorstufe.verzoegerung() / z.abtastrate;
+        if (slot + 1e-6 >= anfang) {
+            std::vector<std::complex<float>> fenster(static_cast<size_t>(iBis - iVon));
+            std::size_t gueltigAb = 0;
+            for (long long i = iVon; i < iBis; ++i) {
+                if (i < z.pufferBeginn) {
+                    gueltigAb = static_cast<size_t>(i - iVon + 1);
+                    continue;
+                }
+                fenster[static_cast<size_t>(i - iVon)] = z.puffer[static_cast<size_t>(i - z.pufferBeginn)];
+            }
+            if (iVon < 0) gueltigAb = std::max(gueltigAb, static_cast<size_t>(-iVon));
+            Fenster f;
+            f.z = fenster;
+            f.beginn = z.zeit(iVon) - slot;
+            f.rate = z.rateEff;
+            f.gueltigAb = gueltigAb;
+            f.mitte = (z.bereich.von + z.bereich.bis) / 2;
+            Rohwerte r;
+            auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich, z.roh ? &r : nullptr);
+            if (z.roh) z.roh->push_back(r);
+            z.verfolgen(b);
+            ergebnis.push_back(b);
+        }
+        z.naechsterSlot += KonstVar::kSlotDauer;
+        // Keep what the next slot's window needs.
+        const auto behalten = static_cast<long long>(std::floor(z.index(static_cast<double>(z.naechsterSlot) - kFensterVor))) - 2;
+        if (behalten > z.pufferBeginn) {
+            const auto weg = std::min<long long>(behalten - z.pufferBeginn, static_cast<long long>(z.puffer.size()));
+            z.puffer.erase(z.puffer.begin(), z.puffer.begin() + weg);
+            z.pufferBeginn += weg;
+        }
+    }
+    return ergebnis;
+}
+
+}  // namespace Hoeren

@@ -1,0 +1,906 @@
+#include "Erkenner.h"
+
+#include "Schwelle.h"
+#include "Tastung.h"
+#include "scene/Baken.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <kissfft.hh>
+
+namespace Hoeren {
+
+namespace {
+
+using cf = std::complex<float>;
+using cd = std::complex<double>;
+constexpr double kPi = std::numbers::pi;
+
+// One fine frame is an eighth of an element: the keying's edges fall within a few ms of a
+// frame boundary, and a tone off its bin by half a bin turns by a tenth of a cycle in it.
+constexpr double kFeinZiel = 0.00675;
+// Amplitudes of the four power levels relative to full power (10-dB steps as published; the
+// dashes are measured one by one afterwards, so steps of 8/6/6 dB only cost detection a trifle).
+constexpr double kAmplitude[4] = {1.0, 0.316227766, 0.1, 0.0316227766};
+// Pieces of the semi-coherent sum: short enough for a path that fades within half a second.
+// Each holds the same share of the template's energy, about 0.15 s of full-power keying
+// (0.15–0.3 s of time), so that under noise the sum is exactly gamma distributed.
+constexpr double kSegment = 0.25;
+constexpr double kSegmentEnergie = 0.15;
+// Tone steps of the semi-coherent sum (pieces of ≥ 0.15 s resolve 3–6 Hz).
+constexpr int kRaster = 9;
+constexpr double kRasterSchritt = 1.5;
+
+int segmentZahl(double sumV, double frameDauer) {
+    return std::max(1, static_cast<int>(std::lround(sumV * frameDauer / kSegmentEnergie)));
+}
+// Candidates handed from the coarse search to the coherent one.
+constexpr int kKandidaten = 32;
+// Coarse frames (8 fine frames long) start every kGrobHop fine frames.
+constexpr int kGrobHop = 3;
+// Half-width of the coherent search around a candidate's tone, Hz (the coarse bin is 7–8 Hz).
+constexpr double kFeinSpanne = 6.0;
+// A rival call must explain the slot this much better to be taken for what was heard.
+constexpr double kRivalFaktor = 1.5;
+// A dash counts as heard at 1 % false alarm at its known tone and time.
+constexpr double kStrichSchwelle = 4.605;
+
+std::size_t naechsteZweierpotenz(std::size_t n) {
+    std::size_t p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+template <typename T>
+T median(std::vector<T> v) {
+    if (v.empty()) return T{};
+    auto mitte = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mitte, v.end());
+    return *mitte;
+}
+
+template <typename T>
+T quantil(std::vector<T> v, double q) {
+    if (v.empty()) return T{};
+    auto stelle = v.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(v.size() - 1) * q);
+    std::nth_element(v.begin(), stelle, v.end());
+    return *stelle;
+}
+
+// A template's weight per fine frame: the share of the frame that is keyed, times the level.
+struct Gewichte {
+    std::vector<int> frame;
+    std::vector<float> wert;
+    std::vector<int> stufe;
+    int erster = 0, letzter = -1;
+};
+
+struct Raster {
+    double beginn;  // s from the slot boundary of sample 0
+    double rate;
+    int h;          // samples per fine frame
+    double H;       // s per fine frame
+    int frames;
+    double mitteZeit(int n) const { return beginn + (n * h + (h - 1) / 2.0) / rate; }
+    double startZeit(int n) const { return beginn + n * h / rate; }
+};
+
+// Transmitters shape their keying: each stretch rises and falls over a few ms (a raised
+// cosine inside the stretch), so a dot carries less energy than its length suggests.
+constexpr double kFlanke = 0.005;
+
+// Key-down energy (envelope integral) of a stretch of length `laenge` from its start up to x.
+double flankenIntegral(double x, double laenge) {
+    const double r = std::min(kFlanke, laenge / 2);
+    auto anstieg = [r](double u) { return 0.5 * (u - r / kPi * std::sin(kPi * u / r)); };
+    x = std::clamp(x, 0.0, laenge);
+    if (x <= r) return anstieg(x);
+    if (x <= laenge - r) return anstieg(r) + (x - r);
+    return anstieg(r) + (laenge - 2 * r) + (anstieg(r) - anstieg(laenge - x));
+}
+
+Gewichte gewichte(const std::vector<Zeichen>& zeichen, double tau, const Raster& r, bool nurVoll = false) {
+    Gewichte g;
+    for (const auto& z : zeichen) {
+        if (nurVoll && z.stufe != 0) continue;
+        const double a = tau + z.beginn, e = tau + z.ende, laenge = z.ende - z.beginn;
+        int n0 = static_cast<int>(std::floor((a - r.beginn) / r.H));
+        int n1 = static_cast<int>(std::floor((e - r.beginn) / r.H));
+        n0 = std::max(n0, 0);
+        n1 = std::min(n1, r.frames - 1);
+        for (int n = n0; n <= n1; ++n) {
+            const double fa = r.startZeit(n), fe = fa + r.H;
+            const double anteil = (flankenIntegral(fe - a, laenge) - flankenIntegral(fa - a, laenge)) / r.H;
+            if (anteil <= 1e-6) continue;
+            g.frame.push_back(n);
+            g.wert.push_back(static_cast<float>(anteil * kAmplitude[z.stufe]));
+            g.stufe.push_back(z.stufe);
+        }
+    }
+    if (!g.frame.empty()) {
+        g.erster = g.frame.front();
+        g.letzter = g.frame.back();
+    }
+    return g;
+}
+
+// The template's coherent span: the width of a uniform stretch with the same spread in time
+// of its energy (√12 · standard deviation).
+double kohaerenteSpanne(const std::vector<Zeichen>& zeichen) {
+    double w = 0, m1 = 0, m2 = 0;
+    for (const auto& z : zeichen) {
+        const double a2 = kAmplitude[z.stufe] * kAmplitude[z.stufe];
+        const double d = z.ende - z.beginn, mitte = (z.beginn + z.ende) / 2;
+        w += a2 * d;
+        m1 += a2 * d * mitte;
+        m2 += a2 * (d * mitte * mitte + d * d * d / 12);
+    }
+    m1 /= w;
+    return std::sqrt(12 * std::max(0.0, m2 / w - m1 * m1));
+}
+
+// e^{-j2π·f·t_n} for every fine frame's centre time, by recurrence (t_n is linear in n).
+void drehung(const Raster& r, double f, std::vector<cd>& aus) {
+    aus.resize(static_cast<size_t>(r.frames));
+    const cd schritt = std::polar(1.0, -2 * kPi * f * r.H);
+    cd z = std::polar(1.0, -2 * kPi * f * r.mitteZeit(0));
+    for (int n = 0; n < r.frames; ++n) {
+        if ((n & 255) == 0) z = std::polar(1.0, -2 * kPi * f * r.mitteZeit(n));
+        aus[static_cast<size_t>(n)] = z;
+        z *= schritt;
+    }
+}
+
+struct Kandidat {
+    int steuerung, lag, bin;
+    double wert;
+};
+
+struct Treffer {
+    double evidenz = -1e9;
+    bool kohaerent = true;
+    double stat = 0;
+    int steuerung = 0;
+    double tau = 0;
+    int shift = 0;        // fine frames after the earliest start
+    int bin = 0;          // fine bin
+    double delta = 0;     // Hz off the fine bin's frequency
+    double sigma2 = 1;
+    int rauschFrames = 0;
+};
+
+class Analyse {
+public:
+    Analyse(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich)
+        : f_(f), slot_(slot), band_(band), bereich_(bereich) {}
+    Befund lauf();
+
+private:
+    void austasten();
+    void grobSpektrum();
+    bool traegerEntfernen();
+    void feinSpektrum();
+    std::vector<Kandidat> grobSuche();
+    void fein(const Kandidat& k, Treffer& besterTreffer);
+    double rivalVergleich(const Treffer& t, bool& rivalGewinnt);
+    void messen(const Treffer& t, Befund& b);
+    cd summe(const Gewichte& g, int shift, std::span<const cf> y, double delta) const;
+    // Templates are laid on the fine frames at the earliest start searched; later starts are
+    // whole frames later (the search steps by frames), so one layout serves every start.
+    double basisTau(int c) const { return kSteuerungen[static_cast<size_t>(c)].versatz + kVerzugMin; }
+    std::array<Gewichte, 2> basis_;
+    std::vector<cd> rasterStart_, rasterSchritt_;  // the semi-coherent sum's tone grid per frame
+    std::span<const cf> reihe(int j) const { return {y2_.data() + static_cast<size_t>(j) * static_cast<size_t>(r_.frames), static_cast<size_t>(r_.frames)}; }
+    void schwellen(int c, double sumV, double sumV2, int rausch, double& tCoh, double& tSemi);
+    double zellenKoh(int c) const;
+
+    const Fenster& f_;
+    std::int64_t slot_;
+    int band_;
+    Suchbereich bereich_;
+    int bake_ = 0;
+    std::vector<cf> z_;
+    Raster r_{};
+    // Coarse spectrogram: frames of 8 fine frames every 2, powers of the bins in range.
+    int n1_ = 0, m1_ = 0, kLo1_ = 0, bins1_ = 0;
+    std::vector<float> p1_;  // [m * bins1 + j]
+    std::vector<float> g1_;  // noise level per coarse frame (the AGC's doing)
+    std::vector<std::pair<double, double>> gesperrt_;  // Hz around removed carriers
+    // Fine frames: complex, level-normalised, absolute phase.
+    int n2_ = 0, kLo2_ = 0, bins2_ = 0;
+    std::vector<cf> y2_;     // [j * frames + n]
+    std::vector<uint8_t> gueltig_;
+    std::vector<std::vector<Zeichen>> eigene_;  // the scheduled call, per controller
+    // The slot's most extreme value of each statistic, for calibration.
+    struct Extrem {
+        double evidenz = -1e9, stat = 0, theta = 1;
+        int rausch = 0;
+        double zellen = 0, k = 1;
+    };
+    Extrem extremKoh_, extremSemi_;
+    double zellenKoh_ = 0, zellenSemi_ = 0;
+
+public:
+    Rohwerte rohwerte() const {
+        Rohwerte r;
+        if (extremKoh_.zellen > 0) {
+            r.kohaerentQ = exponentialFehlalarm(extremKoh_.stat, extremKoh_.rausch);
+            r.kohaerentZellen = extremKoh_.zellen;
+        }
+        if (extremSemi_.zellen > 0) {
+            r.semiQ = gammaFehlalarm(extremSemi_.k, extremSemi_.theta, extremSemi_.stat, extremSemi_.rausch);
+            r.semiZellen = extremSemi_.zellen;
+        }
+        return r;
+    }
+};
+
+void Analyse::austasten() {
+    // Impulses are short and wide; a keyed tone lasts at least an element. A 1-ms block that
+    // stands 8 dB over the quieter of its two sides (each 20 ms, 3 ms away) is blanked with a
+    // block either side.
+    const int b = std::max(1, static_cast<int>(std::lround(f_.rate / 1000)));
+    const int bloecke = static_cast<int>(z_.size()) / b;
+    std::vector<float> p(static_cast<size_t>(bloecke));
+    for (int i = 0; i < bloecke; ++i) {
+        float s = 0;
+        for (int k = 0; k < b; ++k) s += std::norm(z_[static_cast<size_t>(i * b + k)]);
+        p[static_cast<size_t>(i)] = s / static_cast<float>(b);
+    }
+    std::vector<uint8_t> weg(static_cast<size_t>(bloecke), 0);
+    std::vector<float> links, rechts;
+    float pegel = 0;
+    for (int i = 0; i < bloecke; ++i) {
+        // The sides move little from block to block: their level is found every 4th block.
+        if (i % 4 == 0) {
+            links.clear();
+            rechts.clear();
+            for (int k = i - 22; k <= i - 3; ++k)
+                if (k >= 0) links.push_back(p[static_cast<size_t>(k)]);
+            for (int k = i + 6; k <= i + 25; ++k)
+                if (k < bloecke) rechts.push_back(p[static_cast<size_t>(k)]);
+            pegel = 0;
+            if (!links.empty()) pegel = median(links);
+            if (!rechts.empty()) pegel = std::max(pegel, median(rechts));
+        }
+        if (pegel > 0 && p[static_cast<size_t>(i)] > 6.3f * pegel)
+            for (int k = std::max(0, i - 2); k <= std::min(bloecke - 1, i + 2); ++k) weg[static_cast<size_t>(k)] = 1;
+    }
+    for (int i = 0; i < bloecke; ++i)
+        if (weg[static_cast<size_t>(i)])
+            for (int k = 0; k < b; ++k) z_[static_cast<size_t>(i * b + k)] = {};
+}
+
+void Analyse::grobSpektrum() {
+    const int fenster = 8 * r_.h, hop = kGrobHop * r_.h;
+    n1_ = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(2 * fenster)));
+    m1_ = (static_cast<int>(z_.size()) - fenster) / hop + 1;
+    const double df = f_.rate / n1_;
+    kLo1_ = static_cast<int>(std::ceil((bereich_.von - f_.mitte) / df));
+    const int kHi = static_cast<int>(std::floor((bereich_.bis - f_.mitte) / df));
+    bins1_ = std::max(0, kHi - kLo1_ + 1);
+    p1_.assign(static_cast<size_t>(m1_ * bins1_), 0);
+    g1_.assign(static_cast<size_t>(m1_), 0);
+    kissfft<float> fft(static_cast<size_t>(n1_), false);
+    std::vector<cf> ein(static_cast<size_t>(n1_)), aus(static_cast<size_t>(n1_));
+    std::vector<float> zeile(static_cast<size_t>(bins1_));
+    for (int m = 0; m < m1_; ++m) {
+        const int s = m * hop;
+        if (static_cast<size_t>(s) < f_.gueltigAb) continue;
+        std::fill(ein.begin(), ein.end(), cf{});
+        std::copy_n(z_.begin() + s, fenster, ein.begin());
+        fft.transform(ein.data(), aus.data());
+        for (int j = 0; j < bins1_; ++j) {
+            int k = kLo1_ + j;
+            if (k < 0) k += n1_;
+            zeile[static_cast<size_t>(j)] = p1_[static_cast<size_t>(m * bins1_ + j)] = std::norm(aus[static_cast<size_t>(k)]);
+        }
+        // A third of the bins tell the level as well as all of them.
+        std::vector<float> teil;
+        for (std::size_t j = 0; j < zeile.size(); j += 3) teil.push_back(zeile[j]);
+        g1_[static_cast<size_t>(m)] = median(teil);
+    }
+    // The level changes no faster than an AGC's attack: a median over five frames (68 ms)
+    // keeps a single odd frame out.
+    std::vector<float> glatt(g1_.size());
+    for (int m = 0; m < m1_; ++m) {
+        std::vector<float> nachbarn;
+        for (int k = m - 2; k <= m + 2; ++k)
+            if (k >= 0 && k < m1_ && g1_[static_cast<size_t>(k)] > 0) nachbarn.push_back(g1_[static_cast<size_t>(k)]);
+        glatt[static_cast<size_t>(m)] = g1_[static_cast<size_t>(m)] > 0 && !nachbarn.empty() ? median(nachbarn) : 0;
+    }
+    g1_ = std::move(glatt);
+}
+
+bool Analyse::traegerEntfernen() {
+    // A carrier is on all the time; a beacon is off for more than half the slot. So a bin whose
+    // quietest fifth of frames still stands 9 dB over its neighbours' holds a carrier.
+    if (bins1_ < 5) return false;
+    std::vector<float> q20(static_cast<size_t>(bins1_));
+    std::vector<float> spalte;
+    for (int j = 0; j < bins1_; ++j) {
+        spalte.clear();
+        for (int m = 0; m < m1_; ++m)
+            if (g1_[static_cast<size_t>(m)] > 0 && m % 2 == 0) spalte.push_back(p1_[static_cast<size_t>(m * bins1_ + j)] / g1_[static_cast<size_t>(m)]);
+        q20[static_cast<size_t>(j)] = quantil(spalte, 0.2);
+    }
+    std::vector<double> traeger;
+    for (int j = 0; j < bins1_; ++j) {
+        std::vector<float> nachbarn;
+        for (int k = j - 16; k <= j + 16; ++k)
+            if (k >= 0 && k < bins1_ && std::abs(k - j) > 3) nachbarn.push_back(q20[static_cast<size_t>(k)]);
+        const float umgebung = median(nachbarn);
+        const bool spitze = (j == 0 || q20[static_cast<size_t>(j)] >= q20[static_cast<size_t>(j - 1)]) &&
+                            (j == bins1_ - 1 || q20[static_cast<size_t>(j)] > q20[static_cast<size_t>(j + 1)]);
+        if (spitze && umgebung > 0 && q20[static_cast<size_t>(j)] > 8 * umgebung)
+            traeger.push_back((kLo1_ + j) * f_.rate / n1_);
+    }
+    if (traeger.empty()) return false;
+    const auto n = z_.size();
+    for (double grob : traeger) {
+        // Its frequency to a few hundredths of a Hz: mixed down, averaged in 8-ms blocks, then
+        // searched ±5 Hz in 0.02-Hz steps over the whole window.
+        const int block = std::max(1, static_cast<int>(f_.rate / 125));
+        std::vector<cd> b;
+        cd zeiger{1, 0};
+        const cd schritt = std::polar(1.0, -2 * kPi * grob / f_.rate);
+        cd acc{};
+        for (std::size_t i = 0; i < n; ++i) {
+            acc += cd(z_[i]) * zeiger;
+            zeiger *= schritt;
+            if ((i + 1) % static_cast<std::size_t>(block) == 0) {
+                b.push_back(acc);
+                acc = {};
+            }
+        }
+        double bestF = 0, bestP = -1;
+        const double blockZeit = block / f_.rate;
+        for (double d = -5; d <= 5; d += 0.02) {
+            cd s{};
+            const cd w = std::polar(1.0, -2 * kPi * d * blockZeit);
+            cd p{1, 0};
+            for (const auto& x : b) {
+                s += x * p;
+                p *= w;
+            }
+            if (std::norm(s) > bestP) {
+                bestP = std::norm(s);
+                bestF = d;
+            }
+        }
+        const double fc = grob + bestF;
+        // Subtract its slowly varying complex amplitude: mixed to 0 Hz, smoothed forward and
+        // backward by a 30-ms one-pole filter (a notch about ±5 Hz wide), mixed back.
+        std::vector<cd> m(n);
+        const cd s2 = std::polar(1.0, -2 * kPi * fc / f_.rate);
+        zeiger = {1, 0};
+        for (std::size_t i = 0; i < n; ++i) {
+            m[i] = cd(z_[i]) * zeiger;
+            zeiger *= s2;
+        }
+        const double a = 1 - std::exp(-1 / (0.03 * f_.rate));
+        cd y{};
+        for (std::size_t i = 0; i < n; ++i) m[i] = y = y + a * (m[i] - y);
+        y = {};
+        for (std::size_t i = n; i-- > 0;) m[i] = y = y + a * (m[i] - y);
+        zeiger = {1, 0};
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i >= f_.gueltigAb) z_[i] -= cf(m[i] * std::conj(zeiger));
+            zeiger *= s2;
+        }
+        gesperrt_.emplace_back(fc - 10, fc + 10);
+    }
+    return true;
+}
+
+void Analyse::feinSpektrum() {
+    n2_ = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(4 * r_.h)));
+    const double df = f_.rate / n2_;
+    kLo2_ = static_cast<int>(std::floor((bereich_.von - f_.mitte) / df)) - 1;
+    const int kHi = static_cast<int>(std::ceil((bereich_.bis - f_.mitte) / df)) + 1;
+    bins2_ = kHi - kLo2_ + 1;
+    y2_.assign(static_cast<size_t>(bins2_ * r_.frames), cf{});
+    gueltig_.assign(static_cast<size_t>(r_.frames), 0);
+    kissfft<float> fft(static_cast<size_t>(n2_), false);
+    std::vector<cf> ein(static_cast<size_t>(n2_)), aus(static_cast<size_t>(n2_));
+    const double hop1 = static_cast<double>(kGrobHop) * r_.h;
+    for (int n = 0; n < r_.frames; ++n) {
+        const int s = n * r_.h;
+        if (static_cast<size_t>(s) < f_.gueltigAb) continue;
+        // The level at this frame's centre, from the coarse frames' (centres at 8h + 2h·m).
+        const double lage = (s + r_.h / 2.0 - 4.0 * r_.h) / hop1;
+        const int m0 = std::clamp(static_cast<int>(std::floor(lage)), 0, m1_ - 1);
+        const int m1 = std::min(m0 + 1, m1_ - 1);
+        const double t = std::clamp(lage - m0, 0.0, 1.0);
+        const double ga = g1_[static_cast<size_t>(m0)], gb = g1_[static_cast<size_t>(m1)];
+        const double g = ga > 0 && gb > 0 ? ga + t * (gb - ga) : std::max(ga, gb);
+        if (g <= 0) continue;
+        gueltig_[static_cast<size_t>(n)] = 1;
+        std::fill(ein.begin(), ein.end(), cf{});
+        std::copy_n(z_.begin() + s, r_.h, ein.begin());
+        fft.transform(ein.data(), aus.data());
+        const double skala = 1 / std::sqrt(g);
+        // Absolute phase: as if every frame were mixed by the same oscillator.
+        const double grund = -2 * kPi * static_cast<double>(s % n2_) / n2_;
+        cd dreh = std::polar(skala, grund * kLo2_);
+        const cd schritt = std::polar(1.0, grund);
+        for (int j = 0; j < bins2_; ++j) {
+            const int k = kLo2_ + j;
+            const int kk = ((k % n2_) + n2_) % n2_;
+            y2_[static_cast<size_t>(j * r_.frames + n)] = aus[static_cast<size_t>(kk)] * cf(dreh);
+            dreh *= schritt;
+        }
+    }
+}
+
+std::vector<Kandidat> Analyse::grobSuche() {
+    // Energy per coarse bin and frame over its usual level, summed over the frames whose
+    // centres lie in the keyed stretches: noncoherent, cheap, only to rank where to look.
+    std::vector<float> fw(static_cast<size_t>(bins1_));
+    {
+        std::vector<float> f(static_cast<size_t>(bins1_));
+        std::vector<float> spalte;
+        for (int j = 0; j < bins1_; ++j) {
+            spalte.clear();
+            for (int m = 0; m < m1_; ++m)
+                if (g1_[static_cast<size_t>(m)] > 0 && m % 2 == 0) spalte.push_back(p1_[static_cast<size_t>(m * bins1_ + j)] / g1_[static_cast<size_t>(m)]);
+            f[static_cast<size_t>(j)] = median(spalte);
+        }
+        for (int j = 0; j < bins1_; ++j) {
+            std::vector<float> nachbarn;
+            for (int k = std::max(0, j - 8); k <= std::min(bins1_ - 1, j + 8); ++k) nachbarn.push_back(f[static_cast<size_t>(k)]);
+            fw[static_cast<size_t>(j)] = median(nachbarn);
+        }
+    }
+    const double df = f_.rate / n1_;
+    std::vector<uint8_t> gesperrt(static_cast<size_t>(bins1_), 0);
+    for (int j = 0; j < bins1_; ++j) {
+        const double fr = (kLo1_ + j) * df + f_.mitte;
+        for (const auto& [a, b] : gesperrt_)
+            if (fr >= a && fr <= b) gesperrt[static_cast<size_t>(j)] = 1;
+    }
+    // Prefix sums over frames, bin by bin.
+    std::vector<float> summen(static_cast<size_t>((m1_ + 1) * bins1_), 0);
+    std::vector<int> anzahl(static_cast<size_t>(m1_ + 1), 0);
+    for (int m = 0; m < m1_; ++m) {
+        const float g = g1_[static_cast<size_t>(m)];
+        anzahl[static_cast<size_t>(m + 1)] = anzahl[static_cast<size_t>(m)] + (g > 0);
+        for (int j = 0; j < bins1_; ++j) {
+            float e = 0;
+            if (g > 0 && fw[static_cast<size_t>(j)] > 0 && !gesperrt[static_cast<size_t>(j)])
+                e = p1_[static_cast<size_t>(m * bins1_ + j)] / (g * fw[static_cast<size_t>(j)]) - 1;
+            summen[static_cast<size_t>((m + 1) * bins1_ + j)] = summen[static_cast<size_t>(m * bins1_ + j)] + e;
+        }
+    }
+    const double hop = kGrobHop * r_.H;
+    const int lags = static_cast<int>((kVerzugMax - kVerzugMin) / hop) + 1;
+    std::vector<float> stat(static_cast<size_t>(2 * lags * bins1_), -1e9f);
+    std::vector<double> acc(static_cast<size_t>(bins1_));
+    for (int c = 0; c < 2; ++c) {
+        for (int l = 0; l < lags; ++l) {
+            const double tau = kSteuerungen[static_cast<size_t>(c)].versatz + kVerzugMin + l * hop;
+            std::fill(acc.begin(), acc.end(), 0.0);
+            int k = 0;
+            for (const auto& z : eigene_[static_cast<size_t>(c)]) {
+                if (z.stufe != 0) continue;
+                // Coarse frame m is centred 4 + kGrobHop·m fine frames after the window's start.
+                const double mitte = 4.0 / kGrobHop;
+                const double a = (tau + z.beginn - r_.beginn) / hop - mitte, e = (tau + z.ende - r_.beginn) / hop - mitte;
+                const int lo = std::max(0, static_cast<int>(std::ceil(a)));
+                const int hi = std::min(m1_ - 1, static_cast<int>(std::floor(e)));
+                if (hi < lo) continue;
+                k += anzahl[static_cast<size_t>(hi + 1)] - anzahl[static_cast<size_t>(lo)];
+                const float* oben = &summen[static_cast<size_t>((hi + 1) * bins1_)];
+                const float* unten = &summen[static_cast<size_t>(lo * bins1_)];
+                for (int j = 0; j < bins1_; ++j) acc[static_cast<size_t>(j)] += oben[j] - unten[j];
+            }
+            if (k == 0) continue;
+            const double norm = 1 / std::sqrt(static_cast<double>(k));
+            for (int j = 0; j < bins1_; ++j)
+                stat[static_cast<size_t>((c * lags + l) * bins1_ + j)] = static_cast<float>(acc[static_cast<size_t>(j)] * norm);
+        }
+    }
+    // The strongest local maxima (±3 lags, ±2 bins) of each controller.
+    std::vector<Kandidat> alle;
+    for (int c = 0; c < 2; ++c)
+        for (int l = 0; l < lags; ++l)
+            for (int j = 0; j < bins1_; ++j) {
+                const float w = stat[static_cast<size_t>((c * lags + l) * bins1_ + j)];
+                if (w <= -1e8f) continue;
+                bool max = true;
+                for (int dl = -3; dl <= 3 && max; ++dl)
+                    for (int dj = -2; dj <= 2; ++dj) {
+                        const int l2 = l + dl, j2 = j + dj;
+                        if ((dl == 0 && dj == 0) || l2 < 0 || l2 >= lags || j2 < 0 || j2 >= bins1_) continue;
+                        const float w2 = stat[static_cast<size_t>((c * lags + l2) * bins1_ + j2)];
+                        if (w2 > w || (w2 == w && (dl < 0 || (dl == 0 && dj < 0)))) {
+                            max = false;
+                            break;
+                        }
+                    }
+                if (max) alle.push_back({c, l, j, w});
+            }
+    const auto behalten = std::min<std::size_t>(alle.size(), kKandidaten);
+    std::partial_sort(alle.begin(), alle.begin() + static_cast<std::ptrdiff_t>(behalten), alle.end(),
+                      [](const Kandidat& a, const Kandidat& b) { return a.wert > b.wert; });
+    alle.resize(behalten);
+    return alle;
+}
+
+cd Analyse::summe(const Gewichte& g, int shift, std::span<const cf> y, double delta) const {
+    cd s{};
+    for (std::size_t i = 0; i < g.frame.size(); ++i) {
+        const int n = g.frame[i] + shift;
+        if (n < 0 || n >= r_.frames || !gueltig_[static_cast<size_t>(n)]) continue;
+        const double ph = -2 * kPi * delta * r_.mitteZeit(n);
+        s += static_cast<double>(g.wert[i]) * cd(y[static_cast<size_t>(n)]) * cd(std::cos(ph), std::sin(ph));
+    }
+    return s;
+}
+
+// Per call, controller and size of search; the gamma threshold costs milliseconds to find.
+struct SchwellenSchluessel {
+    int bake, steuerung, breite, rausch;
+    auto operator<=>(const SchwellenSchluessel&) const = default;
+};
+
+double Analyse::zellenKoh(int c) const {
+    const auto& st = kSteuerungen[static_cast<size_t>(c)];
+    return suchzellen(bereich_.bis - bereich_.von, kohaerenteSpanne(eigene_[static_cast<size_t>(c)]), kVerzugMax - kVerzugMin,
+                      st.element);
+}
+
+void Analyse::schwellen(int c, double sumV, double sumV2, int rausch, double& tCoh, double& tSemi) {
+    zellenKoh_ = zellenKoh(c);
+    zellenSemi_ = suchzellen(bereich_.bis - bereich_.von, kSegment, kVerzugMax - kVerzugMin,
+                             kSteuerungen[static_cast<size_t>(c)].element);
+    static thread_local std::map<SchwellenSchluessel, std::pair<double, double>> merker;
+    // The noise estimate's frame count only matters in its hundreds.
+    const int rauschGerundet = std::max(50, (rausch + 25) / 50 * 50);
+    const SchwellenSchluessel key{bake_, c, static_cast<int>(bereich_.bis - bereich_.von), rauschGerundet};
+    if (auto it = merker.find(key); it != merker.end()) {
+        tCoh = it->second.first;
+        tSemi = it->second.second;
+        return;
+    }
+    const auto& st = kSteuerungen[static_cast<size_t>(c)];
+    const double breite = bereich_.bis - bereich_.von;
+    const double verzug = kVerzugMax - kVerzugMin;
+    // Half the false-alarm budget for each of the two statistics.
+    tCoh = exponentialSchwelle(kZellenFaktorKohaerent * zellenKoh(c), kFehlalarmEntwurf / 2, rauschGerundet);
+    tSemi = gammaSchwelle(sumV, sumV2, kZellenFaktorSemi * suchzellen(breite, kSegment, verzug, st.element),
+                          kFehlalarmEntwurf / 2, rauschGerundet);
+    merker.emplace(key, std::make_pair(tCoh, tSemi));
+}
+
+void Analyse::fein(const Kandidat& k, Treffer& best) {
+    const double df1 = f_.rate / n1_, df2 = f_.rate / n2_;
+    const double fRel = (kLo1_ + k.bin) * df1;
+    const int k2 = static_cast<int>(std::lround(fRel / df2));
+    const int j2 = std::clamp(k2 - kLo2_, 0, bins2_ - 1);
+    const double delta0 = fRel - (kLo2_ + j2) * df2;
+    const auto y = reihe(j2);
+    const int c = k.steuerung;
+    const auto& basis = basis_[static_cast<size_t>(c)];  // the template at the earliest start
+    const int lagFrames = kGrobHop * k.lag;
+
+    // The noise: this bin's frames away from the keying (three frames' margin).
+    std::vector<uint8_t> belegt(static_cast<size_t>(r_.frames), 0);
+    for (int n0 : basis.frame)
+        for (int d = -3; d <= 3; ++d) {
+            const int n = n0 + lagFrames + d;
+            if (n >= 0 && n < r_.frames) belegt[static_cast<size_t>(n)] = 1;
+        }
+    double rausch = 0;
+    int nRausch = 0;
+    for (int n = 0; n < r_.frames; ++n)
+        if (gueltig_[static_cast<size_t>(n)] && !belegt[static_cast<size_t>(n)]) {
+            rausch += std::norm(y[static_cast<size_t>(n)]);
+            ++nRausch;
+        }
+    if (nRausch < 20 || rausch <= 0) return;
+    const double sigma2 = rausch / nRausch;
+
+    const int n3 = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(r_.frames / 2 + 1)));
+    static thread_local std::unique_ptr<kissfft<float>> fft;
+    static thread_local int fftLaenge = 0;
+    if (!fft || fftLaenge != n3) {
+        fft = std::make_unique<kissfft<float>>(static_cast<size_t>(n3), false);
+        fftLaenge = n3;
+    }
+    std::vector<cf> u(static_cast<size_t>(n3)), U(static_cast<size_t>(n3));
+    const double blockZeit = 2 * r_.H;
+    const int kMax = static_cast<int>(kFeinSpanne * n3 * blockZeit);
+    std::vector<cd> rot;
+    drehung(r_, delta0, rot);
+    std::vector<cd> yr(static_cast<size_t>(r_.frames));
+    for (int n = 0; n < r_.frames; ++n) yr[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * rot[static_cast<size_t>(n)];
+
+    const int lagMax = static_cast<int>(std::lround((kVerzugMax - kVerzugMin) / r_.H));
+    std::vector<cd> zs;
+    for (int q = -2; q <= 2; ++q) {
+        const int shift = lagFrames + q;
+        if (shift < -1 || shift > lagMax + 1) continue;
+        std::fill(u.begin(), u.end(), cf{});
+        double sumV = 0;
+        for (std::size_t i = 0; i < basis.frame.size(); ++i) {
+            const int n = basis.frame[i] + shift;
+            if (n >= 0 && n < r_.frames && gueltig_[static_cast<size_t>(n)]) sumV += static_cast<double>(basis.wert[i]) * basis.wert[i];
+        }
+        if (sumV <= 0) continue;
+        const int segmente = segmentZahl(sumV, r_.H);
+        zs.assign(static_cast<size_t>(segmente * kRaster), cd{});
+        double kum = 0;
+        for (std::size_t i = 0; i < basis.frame.size(); ++i) {
+            const int n = basis.frame[i] + shift;
+            if (n < 0 || n >= r_.frames || !gueltig_[static_cast<size_t>(n)]) continue;
+            const double v = basis.wert[i];
+            const cd w = v * yr[static_cast<size_t>(n)];
+            u[static_cast<size_t>(n / 2)] += cf(w);
+            const int seg = std::min(segmente - 1, static_cast<int>((kum + v * v / 2) / sumV * segmente));
+            kum += v * v;
+            cd p = w * rasterStart_[static_cast<size_t>(n)];
+            const cd schritt = rasterSchritt_[static_cast<size_t>(n)];
+            cd* ziel = &zs[static_cast<size_t>(seg * kRaster)];
+            for (int r = 0; r < kRaster; ++r) {
+                ziel[r] += p;
+                p *= schritt;
+            }
+        }
+        fft->transform(u.data(), U.data());
+        int bestK = 0;
+        double bestP = -1;
+        for (int kk = -kMax; kk <= kMax; ++kk) {
+            const double p = std::norm(U[static_cast<size_t>((kk + n3) % n3)]);
+            if (p > bestP) {
+                bestP = p;
+                bestK = kk;
+            }
+        }
+        // Between the FFT's bins: a parabola through the magnitudes, checked by a direct sum.
+        const double a = std::abs(U[static_cast<size_t>((bestK - 1 + n3) % n3)]);
+        const double b = std::sqrt(bestP);
+        const double cc = std::abs(U[static_cast<size_t>((bestK + 1 + n3) % n3)]);
+        const double nenner = a - 2 * b + cc;
+        const double versatz = nenner < 0 ? std::clamp(0.5 * (a - cc) / nenner, -0.5, 0.5) : 0.0;
+        double delta = delta0 + bestK / (n3 * blockZeit);
+        const double deltaFein = delta0 + (bestK + versatz) / (n3 * blockZeit);
+        double p = std::norm(summe(basis, shift, y, delta));
+        const double direkt = std::norm(summe(basis, shift, y, deltaFein));
+        if (direkt > p) {
+            p = direkt;
+            delta = deltaFein;
+        }
+        // Equal shares of the template's energy: the sum is then gamma distributed under noise.
+        const double sumV2 = sumV * sumV / segmente;
+        double semi = 0;
+        int bestR = 0;
+        for (int r = 0; r < kRaster; ++r) {
+            double summeR = 0;
+            for (int sg = 0; sg < segmente; ++sg) summeR += std::norm(zs[static_cast<size_t>(sg * kRaster + r)]);
+            if (summeR > semi) {
+                semi = summeR;
+                bestR = r;
+            }
+        }
+        double tCoh, tSemi;
+        schwellen(c, sumV, sumV2, nRausch, tCoh, tSemi);
+        const double statC = p / (sigma2 * sumV);
+        const double statS = semi / sigma2;
+        const double evC = 10 * std::log10(statC / tCoh);
+        const double evS = 10 * std::log10(std::max(statS, 1e-12) / tSemi);
+        if (evC > extremKoh_.evidenz) extremKoh_ = {evC, statC, 1.0, nRausch, zellenKoh_};
+        if (evS > extremSemi_.evidenz) extremSemi_ = {evS, statS, sumV2 / sumV, nRausch, zellenSemi_, static_cast<double>(segmente)};
+        const bool kohaerent = evC >= evS;
+        const double ev = std::max(evC, evS);
+        if (ev > best.evidenz) {
+            best.evidenz = ev;
+            best.kohaerent = kohaerent;
+            best.stat = kohaerent ? statC : statS / sumV;
+            best.steuerung = c;
+            best.shift = shift;
+            best.tau = basisTau(c) + shift * r_.H;
+            best.bin = j2;
+            best.delta = kohaerent ? delta : delta0 + kRasterSchritt * (bestR - kRaster / 2);
+            best.sigma2 = sigma2;
+            best.rauschFrames = nRausch;
+        }
+    }
+}
+
+// Coherent and semi-coherent fit of a template at a fixed tone, both normalised to 1 for noise.
+struct Passung {
+    double kohaerent = 0, semi = 0;
+};
+
+static Passung passung(const Gewichte& g, int shift, std::span<const cd> w, const std::vector<uint8_t>& gueltig,
+                       double sigma2, const Raster& r) {
+    double sumV = 0;
+    for (std::size_t i = 0; i < g.frame.size(); ++i) {
+        const int n = g.frame[i] + shift;
+        if (n >= 0 && n < r.frames && gueltig[static_cast<size_t>(n)]) sumV += static_cast<double>(g.wert[i]) * g.wert[i];
+    }
+    if (sumV <= 0) return {};
+    const int segmente = segmentZahl(sumV, r.H);
+    cd z{}, zs{};
+    double semi = 0, kum = 0;
+    int seg = 0;
+    for (std::size_t i = 0; i < g.frame.size(); ++i) {
+        const int n = g.frame[i] + shift;
+        if (n < 0 || n >= r.frames || !gueltig[static_cast<size_t>(n)]) continue;
+        const double v = g.wert[i];
+        const int sg = std::min(segmente - 1, static_cast<int>((kum + v * v / 2) / sumV * segmente));
+        kum += v * v;
+        if (sg != seg) {
+            semi += std::norm(zs);
+            zs = {};
+            seg = sg;
+        }
+        z += v * w[static_cast<size_t>(n)];
+        zs += v * w[static_cast<size_t>(n)];
+    }
+    semi += std::norm(zs);
+    return {std::norm(z) / (sigma2 * sumV), semi / (sigma2 * sumV)};
+}
+
+double Analyse::rivalVergleich(const Treffer& t, bool& rivalGewinnt) {
+    // All 18 beacons key the same four dashes; only the call sign tells them apart. A rival
+    // call that fits the slot clearly better at the found tone means what was heard is not
+    // the scheduled beacon (a beacon whose clock is a slot off, say).
+    const auto y = reihe(t.bin);
+    std::vector<cd> rot;
+    drehung(r_, t.delta, rot);
+    std::vector<cd> w(static_cast<size_t>(r_.frames));
+    for (int n = 0; n < r_.frames; ++n) w[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * rot[static_cast<size_t>(n)];
+    const auto eigen = passung(basis_[static_cast<size_t>(t.steuerung)], t.shift, w, gueltig_, t.sigma2, r_);
+    double besteRival = 0;
+    const int lagMax = static_cast<int>(std::lround((kVerzugMax - kVerzugMin) / r_.H));
+    for (std::size_t r = 0; r < KonstVar::kBaken.size(); ++r) {
+        if (static_cast<int>(r) == bake_) continue;
+        for (int c = 0; c < 2; ++c) {
+            const auto g = gewichte(tastung(KonstVar::kBaken[r].rufzeichen, kSteuerungen[static_cast<size_t>(c)]), basisTau(c), r_);
+            for (int shift = 0; shift <= lagMax; shift += 3) {
+                const auto p = passung(g, shift, w, gueltig_, t.sigma2, r_);
+                besteRival = std::max(besteRival, t.kohaerent ? p.kohaerent : p.semi);
+            }
+        }
+    }
+    if (t.kohaerent)
+        rivalGewinnt = besteRival > kRivalFaktor * eigen.kohaerent;
+    else
+        rivalGewinnt = besteRival - 1 > kRivalFaktor * (eigen.semi - 1);
+    return besteRival;
+}
+
+void Analyse::messen(const Treffer& t, Befund& b) {
+    const auto y = reihe(t.bin);
+    std::vector<cd> w(static_cast<size_t>(r_.frames));
+    for (int n = 0; n < r_.frames; ++n)
+        w[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * std::polar(1.0, -2 * kPi * t.delta * r_.mitteZeit(n));
+    const auto& st = kSteuerungen[static_cast<size_t>(t.steuerung)];
+    const auto& zeichen = eigene_[static_cast<size_t>(t.steuerung)];
+    const double s2 = t.sigma2;
+    // Per-frame signal power of a fully keyed frame over the frame's noise, to S/N in 2500 Hz:
+    // a frame of h samples sees the noise of rate/h Hz.
+    const double zuSnr = f_.rate / r_.h / 2500;
+    auto db = [&](double p) { return 10 * std::log10(std::max(p / s2 * zuSnr, 1e-4)); };
+    // Least-squares power of a stretch, bias of the noise taken off.
+    struct Stueck {
+        cd z{};
+        double v = 0;
+    };
+    auto stueck = [&](const std::vector<Zeichen>& teil) {
+        std::vector<Zeichen> eins = teil;
+        for (auto& z : eins) z.stufe = 0;
+        const auto g = gewichte(eins, t.tau, r_);
+        Stueck s;
+        for (std::size_t i = 0; i < g.frame.size(); ++i) {
+            const int n = g.frame[i];
+            if (!gueltig_[static_cast<size_t>(n)]) continue;
+            s.z += static_cast<double>(g.wert[i]) * w[static_cast<size_t>(n)];
+            s.v += static_cast<double>(g.wert[i]) * g.wert[i];
+        }
+        return s;
+    };
+    auto leistung = [&](const Stueck& s) { return s.v > 0 ? (std::norm(s.z) - s2 * s.v) / (s.v * s.v) : 0.0; };
+
+    // Pieces of about half a second of full-power keying: their powers give the S/N (summed
+    // semi-coherently, so that a fading path is measured by its mean power) and the QSB.
+    std::vector<std::vector<Zeichen>> stuecke(1);
+    double dauer = 0;
+    std::vector<Zeichen> voll;
+    for (const auto& z : zeichen)
+        if (z.stufe == 0) voll.push_back(z);
+    for (const auto& z : voll) {
+        if (dauer >= 0.5) {
+            stuecke.emplace_back();
+            dauer = 0;
+        }
+        stuecke.back().push_back(z);
+        dauer += z.ende - z.beginn;
+    }
+    double zaehler = 0, nenner = 0, pMax = -1e30, pMin = 1e30;
+    for (const auto& teil : stuecke) {
+        const auto s = stueck(teil);
+        zaehler += std::norm(s.z) - s2 * s.v;
+        nenner += s.v * s.v;
+        const double p = leistung(s);
+        pMax = std::max(pMax, p);
+        pMin = std::min(pMin, p);
+    }
+    double p = nenner > 0 ? zaehler / nenner : 0;
+    if (t.kohaerent) p = leistung(stueck(voll));
+    b.snr2500 = db(p);
+    b.snr500 = b.snr2500 + 10 * std::log10(5.0);
+    if (pMax > 0) b.qsb = 10 * std::log10(pMax / std::max(pMin, pMax / 100));
+    for (int d = 0; d < 4; ++d) {
+        const std::vector<Zeichen> strich{zeichen[zeichen.size() - 4 + static_cast<size_t>(d)]};
+        const auto s = stueck(strich);
+        if (s.v <= 0) continue;
+        b.striche[static_cast<size_t>(d)] = std::norm(s.z) / (s2 * s.v) > kStrichSchwelle;
+        b.strichSnr[static_cast<size_t>(d)] = db(leistung(s));
+    }
+    b.ton = f_.mitte + (kLo2_ + t.bin) * f_.rate / n2_ + t.delta;
+    b.verzugMs = (t.tau - st.versatz) * 1000;
+    b.steuerung = t.steuerung;
+}
+
+Befund Analyse::lauf() {
+    Befund b;
+    b.slot = slot_;
+    b.band = band_;
+    b.bake = bake_ = KonstVar::bakeAufBand(KonstVar::zyklusSekunde(slot_), band_);
+    const auto ruf = KonstVar::kBaken[static_cast<size_t>(bake_)].rufzeichen;
+    eigene_ = {tastung(ruf, kSteuerungen[0]), tastung(ruf, kSteuerungen[1])};
+    // What the complex band carries cleanly.
+    bereich_.von = std::max(bereich_.von, f_.mitte - 1250);
+    bereich_.bis = std::min(bereich_.bis, f_.mitte + 1250);
+    z_.assign(f_.z.begin(), f_.z.end());
+    for (std::size_t i = 0; i < std::min(f_.gueltigAb, z_.size()); ++i) z_[i] = {};
+    r_.beginn = f_.beginn;
+    r_.rate = f_.rate;
+    r_.h = std::max(1, static_cast<int>(std::lround(f_.rate * kFeinZiel)));
+    r_.H = r_.h / f_.rate;
+    r_.frames = static_cast<int>(z_.size()) / r_.h;
+
+    austasten();
+    grobSpektrum();
+    if (bins1_ == 0 || m1_ <= 0) return b;
+    if (traegerEntfernen()) grobSpektrum();
+    feinSpektrum();
+    for (int c = 0; c < 2; ++c) basis_[static_cast<size_t>(c)] = gewichte(eigene_[static_cast<size_t>(c)], basisTau(c), r_);
+    drehung(r_, -kRasterSchritt * (kRaster / 2), rasterStart_);
+    rasterSchritt_.resize(static_cast<size_t>(r_.frames));
+    for (int n = 0; n < r_.frames; ++n)
+        rasterSchritt_[static_cast<size_t>(n)] = std::polar(1.0, -2 * kPi * kRasterSchritt * r_.mitteZeit(n));
+    Treffer best;
+    for (const auto& k : grobSuche()) fein(k, best);
+    if (best.evidenz > -1e8) b.evidenz = best.evidenz;
+    if (std::getenv("HOEREN_DEBUG")) std::fprintf(stderr, "slot %lld ev %.2f koh %d stat %.2f c %d tau %.3f bin %d delta %.2f n %d\n", (long long)slot_, best.evidenz, best.kohaerent, best.stat, best.steuerung, best.tau, best.bin, best.delta, best.rauschFrames);
+    if (best.evidenz >= 0) {
+        bool rival = false;
+        rivalVergleich(best, rival);
+        if (!rival) {
+            b.gehoert = true;
+            messen(best, b);
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich, Rohwerte* roh) {
+    Analyse a(f, slot, band, bereich);
+    auto b = a.lauf();
+    if (roh) *roh = a.rohwerte();
+    return b;
+}
+
+}  // namespace Hoeren
