@@ -4,6 +4,8 @@
 // noise, a carrier, AGC, clipping, a sample clock that runs off).
 #pragma once
 
+#include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,12 +46,25 @@ struct Erzeugung {
 std::function<std::vector<Aussendung>(std::int64_t)> planmaessig(int band, double snrDb, double ton = 1000,
                                                                  double verzugMs = 0, int steuerung = 0);
 
-// The samples, mono, in [-1, 1].
+// The samples, mono: round(dauer · abtastrate) of them, clamped to [-1, 1] at the very end.
+// Each kind of randomness (noise, each Aussendung, impulses, carrier, AGC) draws from its own
+// stream of the seed, so switching one on or off leaves the others' samples as they were.
+// Throws std::invalid_argument for a rate, duration or clock error that makes no sense, or for
+// an Aussendung with an unknown beacon or controller.
 std::vector<float> erzeuge(const Erzeugung& e);
+
+// A complex gain at 0, schritt, 2·schritt, … s made as erzeuge makes each faded Aussendung's (with
+// draws of its own): E|g|² = 1, |autocorrelation| 0.5 at a lag of the coherence time.
+std::vector<std::complex<double>> schwundVerlauf(double kohaerenz, double schritt, std::size_t anzahl,
+                                                 std::uint64_t seed);
+
+// The AGC's gain in dB at each sample, as erzeuge applies it with that rate and seed.
+std::vector<double> agcVerlauf(double abtastrate, std::size_t anzahl, std::uint64_t seed);
 
 // "PREFIX-YYYYMMDDTHHMMSSZ.wav" for a start time (whole seconds, UTC).
 std::string wavName(const std::string& praefix, double start);
-// 16-bit PCM mono WAV; false when the file cannot be written.
+// 16-bit PCM mono WAV, full scale 1 = 32767, rounded and clamped; false when the file cannot be
+// written.
 bool schreibeWav(const std::string& pfad, const std::vector<float>& proben, int abtastrate);
 
 }  // namespace Hoeren
