@@ -8,8 +8,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <kissfft.hh>
@@ -48,6 +46,7 @@ constexpr int kGrobHop = 3;
 constexpr double kFeinSpanne = 6.0;
 // A rival call must explain the slot this much better to be taken for what was heard.
 constexpr double kRivalFaktor = 1.5;
+constexpr double kRivalAbstand = 2.5;
 // A dash counts as heard at 1 % false alarm at its known tone and time.
 constexpr double kStrichSchwelle = 4.605;
 
@@ -187,8 +186,10 @@ private:
     bool traegerEntfernen();
     void feinSpektrum();
     std::vector<Kandidat> grobSuche();
-    void fein(const Kandidat& k, Treffer& besterTreffer);
-    double rivalVergleich(const Treffer& t, bool& rivalGewinnt);
+    Treffer fein(const Kandidat& k);
+    bool rivalGewinnt(const Treffer& t);
+    std::vector<std::pair<int, int>> rivalen_;  // (beacon, controller) found keying this slot
+    void verfeinern(Treffer& t);
     void messen(const Treffer& t, Befund& b);
     cd summe(const Gewichte& g, int shift, std::span<const cf> y, double delta) const;
     // Templates are laid on the fine frames at the earliest start searched; later starts are
@@ -526,27 +527,42 @@ std::vector<Kandidat> Analyse::grobSuche() {
                     }
                 if (max) alle.push_back({c, l, j, w});
             }
-    const auto behalten = std::min<std::size_t>(alle.size(), kKandidaten);
-    std::partial_sort(alle.begin(), alle.begin() + static_cast<std::ptrdiff_t>(behalten), alle.end(),
-                      [](const Kandidat& a, const Kandidat& b) { return a.wert > b.wert; });
-    alle.resize(behalten);
-    return alle;
+    // The strongest, but no more than four within ±25 Hz: a strong signal's many partial fits
+    // must not crowd out a weak one elsewhere in the passband.
+    std::sort(alle.begin(), alle.end(), [](const Kandidat& a, const Kandidat& b) { return a.wert > b.wert; });
+    std::vector<Kandidat> gewaehlt;
+    const int nah = static_cast<int>(std::ceil(25 / df));
+    for (const auto& k : alle) {
+        if (gewaehlt.size() >= static_cast<size_t>(kKandidaten)) break;
+        const auto dicht = std::count_if(gewaehlt.begin(), gewaehlt.end(), [&](const Kandidat& g) { return std::abs(g.bin - k.bin) <= nah; });
+        if (dicht < 4) gewaehlt.push_back(k);
+    }
+    return gewaehlt;
 }
 
 cd Analyse::summe(const Gewichte& g, int shift, std::span<const cf> y, double delta) const {
     cd s{};
+    if (g.frame.empty()) return s;
+    // Frame centres are evenly spaced: the phase turns by the same step from frame to frame.
+    const int n0 = g.frame.front() + shift;
+    const cd schritt = std::polar(1.0, -2 * kPi * delta * r_.H);
+    cd dreh = std::polar(1.0, -2 * kPi * delta * r_.mitteZeit(n0));
+    int bei = n0;
     for (std::size_t i = 0; i < g.frame.size(); ++i) {
         const int n = g.frame[i] + shift;
+        while (bei < n) {
+            dreh *= schritt;
+            ++bei;
+        }
         if (n < 0 || n >= r_.frames || !gueltig_[static_cast<size_t>(n)]) continue;
-        const double ph = -2 * kPi * delta * r_.mitteZeit(n);
-        s += static_cast<double>(g.wert[i]) * cd(y[static_cast<size_t>(n)]) * cd(std::cos(ph), std::sin(ph));
+        s += static_cast<double>(g.wert[i]) * cd(y[static_cast<size_t>(n)]) * dreh;
     }
     return s;
 }
 
 // Per call, controller and size of search; the gamma threshold costs milliseconds to find.
 struct SchwellenSchluessel {
-    int bake, steuerung, breite, rausch;
+    int bake, steuerung, breite, rausch, segmente;
     auto operator<=>(const SchwellenSchluessel&) const = default;
 };
 
@@ -563,7 +579,8 @@ void Analyse::schwellen(int c, double sumV, double sumV2, int rausch, double& tC
     static thread_local std::map<SchwellenSchluessel, std::pair<double, double>> merker;
     // The noise estimate's frame count only matters in its hundreds.
     const int rauschGerundet = std::max(50, (rausch + 25) / 50 * 50);
-    const SchwellenSchluessel key{bake_, c, static_cast<int>(bereich_.bis - bereich_.von), rauschGerundet};
+    const SchwellenSchluessel key{bake_, c, static_cast<int>(bereich_.bis - bereich_.von), rauschGerundet,
+                                  static_cast<int>(std::lround(sumV * sumV / sumV2))};
     if (auto it = merker.find(key); it != merker.end()) {
         tCoh = it->second.first;
         tSemi = it->second.second;
@@ -579,7 +596,8 @@ void Analyse::schwellen(int c, double sumV, double sumV2, int rausch, double& tC
     merker.emplace(key, std::make_pair(tCoh, tSemi));
 }
 
-void Analyse::fein(const Kandidat& k, Treffer& best) {
+Treffer Analyse::fein(const Kandidat& k) {
+    Treffer best;
     const double df1 = f_.rate / n1_, df2 = f_.rate / n2_;
     const double fRel = (kLo1_ + k.bin) * df1;
     const int k2 = static_cast<int>(std::lround(fRel / df2));
@@ -604,7 +622,7 @@ void Analyse::fein(const Kandidat& k, Treffer& best) {
             rausch += std::norm(y[static_cast<size_t>(n)]);
             ++nRausch;
         }
-    if (nRausch < 20 || rausch <= 0) return;
+    if (nRausch < 20 || rausch <= 0) return best;
     const double sigma2 = rausch / nRausch;
 
     const int n3 = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(r_.frames / 2 + 1)));
@@ -712,6 +730,7 @@ void Analyse::fein(const Kandidat& k, Treffer& best) {
             best.rauschFrames = nRausch;
         }
     }
+    return best;
 }
 
 // Coherent and semi-coherent fit of a template at a fixed tone, both normalised to 1 for noise.
@@ -720,15 +739,25 @@ struct Passung {
 };
 
 static Passung passung(const Gewichte& g, int shift, std::span<const cd> w, const std::vector<uint8_t>& gueltig,
-                       double sigma2, const Raster& r) {
+                       double sigma2, const Raster& r, bool semiAuch = true) {
+    cd z{}, zs{};
     double sumV = 0;
+    if (!semiAuch) {
+        for (std::size_t i = 0; i < g.frame.size(); ++i) {
+            const int n = g.frame[i] + shift;
+            if (n < 0 || n >= r.frames || !gueltig[static_cast<size_t>(n)]) continue;
+            const double v = g.wert[i];
+            z += v * w[static_cast<size_t>(n)];
+            sumV += v * v;
+        }
+        return {sumV > 0 ? std::norm(z) / (sigma2 * sumV) : 0.0, 0.0};
+    }
     for (std::size_t i = 0; i < g.frame.size(); ++i) {
         const int n = g.frame[i] + shift;
         if (n >= 0 && n < r.frames && gueltig[static_cast<size_t>(n)]) sumV += static_cast<double>(g.wert[i]) * g.wert[i];
     }
     if (sumV <= 0) return {};
     const int segmente = segmentZahl(sumV, r.H);
-    cd z{}, zs{};
     double semi = 0, kum = 0;
     int seg = 0;
     for (std::size_t i = 0; i < g.frame.size(); ++i) {
@@ -749,33 +778,73 @@ static Passung passung(const Gewichte& g, int shift, std::span<const cd> w, cons
     return {std::norm(z) / (sigma2 * sumV), semi / (sigma2 * sumV)};
 }
 
-double Analyse::rivalVergleich(const Treffer& t, bool& rivalGewinnt) {
-    // All 18 beacons key the same four dashes; only the call sign tells them apart. A rival
-    // call that fits the slot clearly better at the found tone means what was heard is not
-    // the scheduled beacon (a beacon whose clock is a slot off, say).
+// The call sign alone: the four dashes are every beacon's, so they cannot tell calls apart.
+std::vector<Zeichen> nurRuf(std::vector<Zeichen> z) {
+    z.resize(z.size() - 4);
+    return z;
+}
+
+bool Analyse::rivalGewinnt(const Treffer& t) {
+    // Only the call sign tells the 18 beacons apart. A rival call that fits the slot clearly
+    // better at the found tone means what was heard is another beacon (one whose clock is a
+    // slot off, say), not the scheduled one.
     const auto y = reihe(t.bin);
     std::vector<cd> rot;
     drehung(r_, t.delta, rot);
     std::vector<cd> w(static_cast<size_t>(r_.frames));
     for (int n = 0; n < r_.frames; ++n) w[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * rot[static_cast<size_t>(n)];
-    const auto eigen = passung(basis_[static_cast<size_t>(t.steuerung)], t.shift, w, gueltig_, t.sigma2, r_);
-    double besteRival = 0;
+    const auto eigen = passung(gewichte(nurRuf(eigene_[static_cast<size_t>(t.steuerung)]), t.tau, r_), 0, w, gueltig_, t.sigma2, r_);
+    const double e = t.kohaerent ? eigen.kohaerent : eigen.semi;
     const int lagMax = static_cast<int>(std::lround((kVerzugMax - kVerzugMin) / r_.H));
-    for (std::size_t r = 0; r < KonstVar::kBaken.size(); ++r) {
-        if (static_cast<int>(r) == bake_) continue;
+    auto bester = [&](int r, int c) {
+        const auto g = gewichte(nurRuf(tastung(KonstVar::kBaken[static_cast<size_t>(r)].rufzeichen, kSteuerungen[static_cast<size_t>(c)])),
+                                basisTau(c), r_);
+        double m = 0;
+        for (int shift = 0; shift <= lagMax; shift += 3) {
+            const auto p = passung(g, shift, w, gueltig_, t.sigma2, r_, !t.kohaerent);
+            m = std::max(m, t.kohaerent ? p.kohaerent : p.semi);
+        }
+        return m;
+    };
+    // A rival already found in this slot is one known call: its keying's sidebands reach
+    // neighbouring tones, and there it only has to fit better, not clearly better.
+    for (const auto& [r, c] : rivalen_)
+        if (bester(r, c) >= e) return true;
+    double besteRival = 0;
+    std::pair<int, int> wer{-1, -1};
+    for (int r = 0; r < static_cast<int>(KonstVar::kBaken.size()); ++r) {
+        if (r == bake_) continue;
         for (int c = 0; c < 2; ++c) {
-            const auto g = gewichte(tastung(KonstVar::kBaken[r].rufzeichen, kSteuerungen[static_cast<size_t>(c)]), basisTau(c), r_);
-            for (int shift = 0; shift <= lagMax; shift += 3) {
-                const auto p = passung(g, shift, w, gueltig_, t.sigma2, r_);
-                besteRival = std::max(besteRival, t.kohaerent ? p.kohaerent : p.semi);
+            const double m = bester(r, c);
+            if (m > besteRival) {
+                besteRival = m;
+                wer = {r, c};
             }
         }
     }
-    if (t.kohaerent)
-        rivalGewinnt = besteRival > kRivalFaktor * eigen.kohaerent;
-    else
-        rivalGewinnt = besteRival - 1 > kRivalFaktor * (eigen.semi - 1);
-    return besteRival;
+    // Clearly better: by more than the spread that noise gives the difference of two such
+    // values, so that noise in 1,200 rival cells cannot take a weak beacon's slot.
+    const bool gewinnt = t.kohaerent ? besteRival - e > kRivalAbstand * std::sqrt(2 * (besteRival + e))
+                                     : besteRival - 1 > kRivalFaktor * (e - 1);
+    if (gewinnt) rivalen_.push_back(wer);
+    return gewinnt;
+}
+
+void Analyse::verfeinern(Treffer& t) {
+    // The start between the frames: half a frame either way, on the exact template.
+    const auto y = reihe(t.bin);
+    const auto& zeichen = eigene_[static_cast<size_t>(t.steuerung)];
+    double bestP = std::norm(summe(gewichte(zeichen, t.tau, r_), 0, y, t.delta));
+    double bestTau = t.tau;
+    for (double d : {-0.5, 0.5}) {
+        const double tau = t.tau + d * r_.H;
+        const double p = std::norm(summe(gewichte(zeichen, tau, r_), 0, y, t.delta));
+        if (p > bestP) {
+            bestP = p;
+            bestTau = tau;
+        }
+    }
+    t.tau = bestTau;
 }
 
 void Analyse::messen(const Treffer& t, Befund& b) {
@@ -788,7 +857,10 @@ void Analyse::messen(const Treffer& t, Befund& b) {
     const double s2 = t.sigma2;
     // Per-frame signal power of a fully keyed frame over the frame's noise, to S/N in 2500 Hz:
     // a frame of h samples sees the noise of rate/h Hz.
-    const double zuSnr = f_.rate / r_.h / 2500;
+    // A tone off the frame's bin centre by δ comes through the frame's rectangle weakened.
+    const double x = kPi * t.delta / f_.rate;
+    const double antwort = std::fabs(x) < 1e-9 ? 1.0 : std::sin(x * r_.h) / (r_.h * std::sin(x));
+    const double zuSnr = f_.rate / r_.h / 2500 / (antwort * antwort);
     auto db = [&](double p) { return 10 * std::log10(std::max(p / s2 * zuSnr, 1e-4)); };
     // Least-squares power of a stretch, bias of the noise taken off.
     struct Stueck {
@@ -879,17 +951,28 @@ Befund Analyse::lauf() {
     rasterSchritt_.resize(static_cast<size_t>(r_.frames));
     for (int n = 0; n < r_.frames; ++n)
         rasterSchritt_[static_cast<size_t>(n)] = std::polar(1.0, -2 * kPi * kRasterSchritt * r_.mitteZeit(n));
-    Treffer best;
-    for (const auto& k : grobSuche()) fein(k, best);
-    if (best.evidenz > -1e8) b.evidenz = best.evidenz;
-    if (std::getenv("HOEREN_DEBUG")) std::fprintf(stderr, "slot %lld ev %.2f koh %d stat %.2f c %d tau %.3f bin %d delta %.2f n %d\n", (long long)slot_, best.evidenz, best.kohaerent, best.stat, best.steuerung, best.tau, best.bin, best.delta, best.rauschFrames);
-    if (best.evidenz >= 0) {
-        bool rival = false;
-        rivalVergleich(best, rival);
-        if (!rival) {
-            b.gehoert = true;
-            messen(best, b);
+    std::vector<Treffer> treffer;
+    for (const auto& k : grobSuche()) treffer.push_back(fein(k));
+    std::sort(treffer.begin(), treffer.end(), [](const Treffer& a, const Treffer& c) { return a.evidenz > c.evidenz; });
+    if (!treffer.empty() && treffer.front().evidenz > -1e8) b.evidenz = treffer.front().evidenz;
+    // The strongest candidates over the threshold, in turn, until one is the scheduled call
+    // and not a rival's keying (a strong rival elsewhere in the passband must not hide it).
+    int geprueft = 0;
+    std::vector<double> rivalTon;
+    for (auto& best : treffer) {
+        if (best.evidenz < 0 || geprueft >= 4) break;
+        const double ton = (kLo2_ + best.bin) * f_.rate / n2_ + best.delta;
+        if (std::any_of(rivalTon.begin(), rivalTon.end(), [ton](double t) { return std::fabs(t - ton) < 10; })) continue;
+        ++geprueft;
+        if (best.kohaerent) verfeinern(best);
+        if (rivalGewinnt(best)) {
+            rivalTon.push_back(ton);
+            continue;
         }
+        b.gehoert = true;
+        b.evidenz = best.evidenz;
+        messen(best, b);
+        break;
     }
     return b;
 }

@@ -68,23 +68,46 @@ double gammaQInvers(double a, double q) {
     return hi;
 }
 
-// The chance that a weighted sum (Gamma(k, θ)) passes t when the noise power it is divided by
-// was estimated from n frames: σ̂²/σ² ~ Gamma(n, 1/n), integrated numerically.
+// Regularised incomplete beta function I_x(a, b), by its continued fraction (modified Lentz).
+static double betaI(double x, double a, double b) {
+    if (x <= 0) return 0;
+    if (x >= 1) return 1;
+    const double lnVorfaktor = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
+    // The fraction converges fast for x < (a+1)/(a+b+2); otherwise by symmetry.
+    if (x > (a + 1) / (a + b + 2)) return 1 - betaI(1 - x, b, a);
+    const double klein = 1e-300;
+    double c = 1, d = 1 - (a + b) * x / (a + 1);
+    if (std::fabs(d) < klein) d = klein;
+    d = 1 / d;
+    double h = d;
+    for (int m = 1; m < 1000; ++m) {
+        const double m2 = 2.0 * m;
+        double an = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
+        d = 1 + an * d;
+        if (std::fabs(d) < klein) d = klein;
+        c = 1 + an / c;
+        if (std::fabs(c) < klein) c = klein;
+        d = 1 / d;
+        h *= d * c;
+        an = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
+        d = 1 + an * d;
+        if (std::fabs(d) < klein) d = klein;
+        c = 1 + an / c;
+        if (std::fabs(c) < klein) c = klein;
+        d = 1 / d;
+        const double delta = d * c;
+        h *= delta;
+        if (std::fabs(delta - 1) < 1e-14) break;
+    }
+    return std::exp(lnVorfaktor) * h / a;
+}
+
+// S/θ ~ Gamma(k) over σ̂²/σ² ~ Gamma(n, 1/n) is k/1 · F(2k, 2n), whose tail is the incomplete
+// beta function: P(S/θ > t·σ̂²/σ²) = I_{n/(n+t)}(n, k).
 double gammaFehlalarm(double k, double theta, double t, double n) {
     if (n <= 0) return gammaQ(k, t / theta);
-    const double breite = 8 / std::sqrt(n);
-    const int schritte = 400;
-    const double von = std::max(1e-6, 1 - breite), bis = 1 + breite;
-    const double du = (bis - von) / schritte;
-    double summe = 0, gewicht = 0;
-    for (int i = 0; i <= schritte; ++i) {
-        const double u = von + i * du;
-        const double lnDichte = (n - 1) * std::log(u) - n * u;  // up to a constant
-        const double w = std::exp(lnDichte + n) * ((i == 0 || i == schritte) ? 0.5 : 1.0);
-        summe += w * gammaQ(k, t * u / theta);
-        gewicht += w;
-    }
-    return summe / gewicht;
+    const double u = t / theta;
+    return betaI(n / (n + u), n, k);
 }
 
 double gammaSchwelle(double summeW, double summeW2, double zellen, double p, double rauschProben) {
@@ -92,7 +115,8 @@ double gammaSchwelle(double summeW, double summeW2, double zellen, double p, dou
     const double k = summeW * summeW / summeW2;
     const double theta = summeW2 / summeW;
     const double ziel = p / zellen;
-    double lo = 0, hi = theta * gammaQInvers(k, ziel) * 2 + 10;
+    double lo = 0, hi = theta * (k + 10);
+    while (gammaFehlalarm(k, theta, hi, rauschProben) > ziel) hi *= 2;
     for (int i = 0; i < 60; ++i) {
         const double mitte = (lo + hi) / 2;
         (std::log(std::max(gammaFehlalarm(k, theta, mitte, rauschProben), 1e-300)) > std::log(ziel) ? lo : hi) =
