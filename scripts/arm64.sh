@@ -36,6 +36,7 @@ pakete=(
     qt6-base-dev:arm64 qt6-base-private-dev:arm64 libgl-dev:arm64
     qt6-tools-dev:arm64  # Qt6LinguistTools' CMake files for arm64; lrelease is the host's
     libgtest-dev:arm64 libgmock-dev:arm64
+    libsndfile1-dev:arm64  # skalmo-hear reads recordings with it
     fonts-liberation
 )
 fehlend=()
