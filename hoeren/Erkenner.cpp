@@ -44,8 +44,7 @@ constexpr int kKandidaten = 32;
 constexpr int kGrobHop = 3;
 // Half-width of the coherent search around a candidate's tone, Hz (the coarse bin is 7–8 Hz).
 constexpr double kFeinSpanne = 6.0;
-// A rival call must explain the slot this much better to be taken for what was heard.
-constexpr double kRivalFaktor = 1.5;
+// A rival call must explain the slot better by this many standard deviations of noise.
 constexpr double kRivalAbstand = 2.5;
 // A dash counts as heard at 1 % false alarm at its known tone and time.
 constexpr double kStrichSchwelle = 4.605;
@@ -736,6 +735,9 @@ Treffer Analyse::fein(const Kandidat& k) {
 // Coherent and semi-coherent fit of a template at a fixed tone, both normalised to 1 for noise.
 struct Passung {
     double kohaerent = 0, semi = 0;
+    int segmente = 1;
+    // The semi-coherent value in units whose noise spread is that of a sum of exponentials.
+    double semiSumme() const { return semi * segmente; }
 };
 
 static Passung passung(const Gewichte& g, int shift, std::span<const cd> w, const std::vector<uint8_t>& gueltig,
@@ -775,34 +777,28 @@ static Passung passung(const Gewichte& g, int shift, std::span<const cd> w, cons
         zs += v * w[static_cast<size_t>(n)];
     }
     semi += std::norm(zs);
-    return {std::norm(z) / (sigma2 * sumV), semi / (sigma2 * sumV)};
-}
-
-// The call sign alone: the four dashes are every beacon's, so they cannot tell calls apart.
-std::vector<Zeichen> nurRuf(std::vector<Zeichen> z) {
-    z.resize(z.size() - 4);
-    return z;
+    return {std::norm(z) / (sigma2 * sumV), semi / (sigma2 * sumV), segmente};
 }
 
 bool Analyse::rivalGewinnt(const Treffer& t) {
-    // Only the call sign tells the 18 beacons apart. A rival call that fits the slot clearly
-    // better at the found tone means what was heard is another beacon (one whose clock is a
-    // slot off, say), not the scheduled one.
+    // All 18 beacons key the same four dashes; only the call sign tells them apart. A rival's
+    // whole keying that fits the slot clearly better at the found tone means what was heard is
+    // another beacon (one whose clock is a slot off, say), not the scheduled one.
     const auto y = reihe(t.bin);
     std::vector<cd> rot;
     drehung(r_, t.delta, rot);
     std::vector<cd> w(static_cast<size_t>(r_.frames));
     for (int n = 0; n < r_.frames; ++n) w[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * rot[static_cast<size_t>(n)];
-    const auto eigen = passung(gewichte(nurRuf(eigene_[static_cast<size_t>(t.steuerung)]), t.tau, r_), 0, w, gueltig_, t.sigma2, r_);
-    const double e = t.kohaerent ? eigen.kohaerent : eigen.semi;
+    const auto eigen = passung(gewichte(eigene_[static_cast<size_t>(t.steuerung)], t.tau, r_), 0, w, gueltig_, t.sigma2, r_);
+    const double e = t.kohaerent ? eigen.kohaerent : eigen.semiSumme();
     const int lagMax = static_cast<int>(std::lround((kVerzugMax - kVerzugMin) / r_.H));
     auto bester = [&](int r, int c) {
-        const auto g = gewichte(nurRuf(tastung(KonstVar::kBaken[static_cast<size_t>(r)].rufzeichen, kSteuerungen[static_cast<size_t>(c)])),
+        const auto g = gewichte(tastung(KonstVar::kBaken[static_cast<size_t>(r)].rufzeichen, kSteuerungen[static_cast<size_t>(c)]),
                                 basisTau(c), r_);
         double m = 0;
         for (int shift = 0; shift <= lagMax; shift += 3) {
             const auto p = passung(g, shift, w, gueltig_, t.sigma2, r_, !t.kohaerent);
-            m = std::max(m, t.kohaerent ? p.kohaerent : p.semi);
+            m = std::max(m, t.kohaerent ? p.kohaerent : p.semiSumme());
         }
         return m;
     };
@@ -824,8 +820,7 @@ bool Analyse::rivalGewinnt(const Treffer& t) {
     }
     // Clearly better: by more than the spread that noise gives the difference of two such
     // values, so that noise in 1,200 rival cells cannot take a weak beacon's slot.
-    const bool gewinnt = t.kohaerent ? besteRival - e > kRivalAbstand * std::sqrt(2 * (besteRival + e))
-                                     : besteRival - 1 > kRivalFaktor * (e - 1);
+    const bool gewinnt = besteRival - e > kRivalAbstand * std::sqrt(2 * (besteRival + e));
     if (gewinnt) rivalen_.push_back(wer);
     return gewinnt;
 }
@@ -958,15 +953,21 @@ Befund Analyse::lauf() {
     // The strongest candidates over the threshold, in turn, until one is the scheduled call
     // and not a rival's keying (a strong rival elsewhere in the passband must not hide it).
     int geprueft = 0;
-    std::vector<double> rivalTon;
+    std::vector<std::pair<double, double>> rivalTon;  // (Hz, evidence) of rivals found
     for (auto& best : treffer) {
         if (best.evidenz < 0 || geprueft >= 4) break;
         const double ton = (kLo2_ + best.bin) * f_.rate / n2_ + best.delta;
-        if (std::any_of(rivalTon.begin(), rivalTon.end(), [ton](double t) { return std::fabs(t - ton) < 10; })) continue;
+        // Near a rival's tone, or within its keying's sidebands (clicks reach a few hundred Hz)
+        // and far weaker than it: that rival's keying again.
+        if (std::any_of(rivalTon.begin(), rivalTon.end(), [&](const auto& r) {
+                const double abstand = std::fabs(r.first - ton);
+                return abstand < 10 || (abstand < 300 && r.second - best.evidenz > 15);
+            }))
+            continue;
         ++geprueft;
         if (best.kohaerent) verfeinern(best);
         if (rivalGewinnt(best)) {
-            rivalTon.push_back(ton);
+            rivalTon.emplace_back(ton, best.evidenz);
             continue;
         }
         b.gehoert = true;

@@ -28,11 +28,9 @@ struct Hoerer::Zustand {
     std::vector<std::complex<float>> puffer;  // complex band from index pufferBeginn on
     long long pufferBeginn = 0;
     std::int64_t naechsterSlot = 0;
-    // Time of complex sample n: anker + (n − ankerIndex) / rateEff (rate corrected for the
-    // tracked clock error; the anchor moves when the correction changes, so time stays
-    // continuous).
+    // Time of complex sample n: anker + n / rateEff, the rate corrected for the tracked clock
+    // error (from the first sample on: the error was there all along).
     double anker = 0;
-    long long ankerIndex = 0;
     double rateEff = 0;
     double ppm = 0;
     std::deque<std::pair<double, double>> spur;  // (time of slot, delay s) of clear slots
@@ -42,12 +40,11 @@ struct Hoerer::Zustand {
         : abtastrate(fs), start(s), band(b), bereich(r), vorstufe(fs, (r.von + r.bis) / 2) {
         // Output sample n stands for input sample n·teiler − verzoegerung.
         anker = start - vorstufe.verzoegerung() / abtastrate;
-        ankerIndex = 0;
         rateEff = vorstufe.rate();
         naechsterSlot = static_cast<std::int64_t>(std::ceil(start / KonstVar::kSlotDauer - 1e-9)) * KonstVar::kSlotDauer;
     }
-    double zeit(long long n) const { return anker + static_cast<double>(n - ankerIndex) / rateEff; }
-    double index(double t) const { return static_cast<double>(ankerIndex) + (t - anker) * rateEff; }
+    double zeit(long long n) const { return anker + static_cast<double>(n) / rateEff; }
+    double index(double t) const { return (t - anker) * rateEff; }
 
     void verfolgen(const Befund& b) {
         if (!b.gehoert || !(b.evidenz >= kSpurEvidenz)) return;
@@ -89,9 +86,6 @@ struct Hoerer::Zustand {
         // seconds a second: the rate is s higher than assumed.
         if (std::fabs(s) > 1e-3) return;  // no sample clock is this far off
         const double neu = ppm + s * 1e6;
-        const long long n = pufferBeginn + static_cast<long long>(puffer.size());
-        anker = zeit(n);
-        ankerIndex = n;
         ppm = neu;
         rateEff = vorstufe.rate() * (1 + ppm * 1e-6);
         // The delays so far were measured with the old rate.
