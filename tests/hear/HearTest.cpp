@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -336,7 +335,11 @@ TEST(HearTest, TextForPeople) {
     // Not heard: nothing after the dash but the evidence, if the detector gives it.
     const std::string nicht = "2026-12-15 12:00:10Z  15m   YV5B    -";
     EXPECT_EQ(z[4].rfind(nicht, 0), 0u) << z[4];
-    EXPECT_TRUE(std::regex_match(z[4].substr(std::min(nicht.size(), z[4].size())), std::regex("( +[-+][0-9]+\\.[0-9] dB)?"))) << z[4];
+    std::string rest = z[4].substr(std::min(nicht.size(), z[4].size()));
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+    EXPECT_TRUE(rest.empty() || (std::atof(rest.c_str()) < 0 && rest.size() >= 7 && rest.substr(rest.size() - 3) == " dB" &&
+                                 rest.find_first_not_of("+-0123456789. dB") == std::string::npos))
+        << z[4];
     EXPECT_EQ(z[5].rfind("2026-12-15 12:00:20Z  15m   4U1UN   heard  ", 0), 0u) << z[5];
     EXPECT_EQ(z[6].rfind("# 3 slots, 2 heard", 0), 0u) << z[6];
 }
