@@ -4,26 +4,37 @@
 # clock (once more with a radio link whose peer never answers), what opening and closing a radio
 # link costs the calling thread, and the real program side by side on X11 (Xvfb), on Wayland
 # (headless weston) and offscreen with a bare Qt clock and xclock (60 s unless --seconds N).
+# Then how well the detector hears the beacons in generated audio: detection curves, false
+# detections and CPU per case against the ideal detector, the curves drawn into
+# docs/hoeren-kurven.svg (all cores; about 20 minutes on two).
 # Ends with one table of every figure against its target. Figures depend on the machine: run it
 # on an otherwise idle one.
 #
-#   bash scripts/bench.sh [--seconds N] [--side-by-side]    (--side-by-side: only that part)
+#   bash scripts/bench.sh [--seconds N] [--side-by-side] [--hear]
+#       (--side-by-side, --hear: only that part)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
 side_by_side_only=0
+hear_only=0
 while (($#)); do
     case "$1" in
         --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
         --side-by-side) side_by_side_only=1; shift ;;
-        *) echo "usage: bash scripts/bench.sh [--seconds N] [--side-by-side]" >&2; exit 2 ;;
+        --hear) hear_only=1; shift ;;
+        *) echo "usage: bash scripts/bench.sh [--seconds N] [--side-by-side] [--hear]" >&2; exit 2 ;;
     esac
 done
+if ((side_by_side_only && hear_only)); then
+    echo "bench.sh: --side-by-side and --hear each run only their own part; give one" >&2
+    exit 2
+fi
 
 bash scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSKALMO_BUILD_TESTS=OFF -DSKALMO_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock skalmo-bench-radio -j "$(nproc)"
+cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock skalmo-bench-radio \
+    skalmo-bench-hear -j "$(nproc)"
 
 logdir="$(mktemp -d)"
 pids=()
@@ -34,7 +45,7 @@ clean_up() {
 }
 trap clean_up EXIT
 
-if ((!side_by_side_only)); then
+if ((!side_by_side_only && !hear_only)); then
     echo "== drawing costs (skalmo-bench)"
     ./build-bench/bench/skalmo-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
         | tee "$logdir/drawing.txt"
@@ -47,6 +58,14 @@ if ((!side_by_side_only)); then
     echo
     echo "== opening and closing a radio link on the calling thread (skalmo-bench-radio)"
     ./build-bench/bench/skalmo-bench-radio | tee "$logdir/radio.txt"
+fi
+
+# ---- Hearing the beacons -------------------------------------------------------------------
+# The detector over generated audio on every core; the program's own progress goes to stderr.
+if ((!side_by_side_only)); then
+    if ((!hear_only)); then echo; fi
+    echo "== hearing the beacons (skalmo-bench-hear)"
+    ./build-bench/bench/skalmo-bench-hear --threads "$(nproc)" --svg docs/hoeren-kurven.svg | tee "$logdir/hear.txt"
 fi
 
 # ---- Side by side on the window systems ---------------------------------------------------
@@ -164,10 +183,12 @@ side_by_side() {
         }' | tee "$logdir/side_by_side.txt"
 }
 
-if ((!side_by_side_only)); then echo; fi
-side_by_side
+if ((!hear_only)); then
+    if ((!side_by_side_only)); then echo; fi
+    side_by_side
+fi
 
-if ((!side_by_side_only)); then
+if ((!side_by_side_only && !hear_only)); then
     # Each program ends with its table under a "figure" header: print one header, then both bodies.
     echo
     echo "== all figures"
@@ -177,4 +198,8 @@ if ((!side_by_side_only)); then
     sed -n '/^figure /,$p' "$logdir/stalled.txt" | tail -n +2
     echo "-- opening and closing a radio link"
     sed -n '/^figure /,$p' "$logdir/radio.txt" | tail -n +2
+fi
+if ((!side_by_side_only && !hear_only)); then
+    echo "-- hearing the beacons"
+    sed -n '/^case /,/^$/{/^$/!p}' "$logdir/hear.txt"
 fi
