@@ -249,6 +249,8 @@ Ergebnis fuehreAus(const Auftrag& a) {
 
 // ---- The ideal detector ------------------------------------------------------------------
 
+constexpr double kFlanke = 0.005;  // s, the rise and fall of the generator's keying
+
 struct Ideal {
     double spanne = 0;   // s, the template's coherent span
     double energie = 0;  // s at full power
@@ -271,7 +273,11 @@ Ideal ideal(int bake, int steuerung) {
         m2 += a2 * d * (mitte * mitte + d * d / 12);
     }
     Ideal i;
-    i.energie = w;
+    // The energy the keyed signal really carries: each stretch rises and falls over 5 ms as a
+    // raised cosine (the generator's keying), which keeps 3/8 of the edges' energy.
+    double e = 0;
+    for (const auto& z : zeichen) e += std::pow(10.0, -z.stufe) * (z.ende - z.beginn - 1.25 * kFlanke);
+    i.energie = e;
     const double mittel = m1 / w;
     i.spanne = std::sqrt(12 * std::max(0.0, m2 / w - mittel * mittel));
     i.zellen = Hoeren::suchzellen(kIdealBereichHz, i.spanne, kIdealVerzugS, st.element);

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <map>
 #include <memory>
+#include <numbers>
+
 #include <kissfft.hh>
 
 namespace Hoeren {
@@ -588,10 +589,9 @@ void Analyse::schwellen(int c, double sumV, double sumV2, int rausch, double& tC
     const auto& st = kSteuerungen[static_cast<size_t>(c)];
     const double breite = bereich_.bis - bereich_.von;
     const double verzug = kVerzugMax - kVerzugMin;
-    // Half the false-alarm budget for each of the two statistics.
-    tCoh = exponentialSchwelle(kZellenFaktorKohaerent * zellenKoh(c), kFehlalarmEntwurf / 2, rauschGerundet);
+    tCoh = exponentialSchwelle(kZellenFaktorKohaerent * zellenKoh(c), kFehlalarmEntwurf * kAnteilKohaerent, rauschGerundet);
     tSemi = gammaSchwelle(sumV, sumV2, kZellenFaktorSemi * suchzellen(breite, kSegment, verzug, st.element),
-                          kFehlalarmEntwurf / 2, rauschGerundet);
+                          kFehlalarmEntwurf * kAnteilSemi, rauschGerundet);
     merker.emplace(key, std::make_pair(tCoh, tSemi));
 }
 
@@ -623,6 +623,33 @@ Treffer Analyse::fein(const Kandidat& k) {
         }
     if (nRausch < 20 || rausch <= 0) return best;
     const double sigma2 = rausch / nRausch;
+    // Where the noise's spectrum is not flat across a frame's band (near the receiver's
+    // passband edges), neighbouring frames' noise is correlated and a sum over a run of keyed
+    // frames varies more than its count says. The lag-1 correlation, from the noise frames of
+    // this bin and its two neighbours (the spectrum's shape changes slowly), corrects for it.
+    cd rho{};
+    int nRho = 0;
+    for (int dj = -1; dj <= 1; ++dj) {
+        const int j = j2 + dj;
+        if (j < 0 || j >= bins2_) continue;
+        const auto yy = reihe(j);
+        double leistung = 0;
+        cd summe1{};
+        int paare = 0;
+        for (int n = 0; n + 1 < r_.frames; ++n) {
+            if (!gueltig_[static_cast<size_t>(n)] || !gueltig_[static_cast<size_t>(n + 1)] || belegt[static_cast<size_t>(n)] ||
+                belegt[static_cast<size_t>(n + 1)])
+                continue;
+            summe1 += cd(yy[static_cast<size_t>(n + 1)]) * std::conj(cd(yy[static_cast<size_t>(n)]));
+            leistung += std::norm(yy[static_cast<size_t>(n)]);
+            ++paare;
+        }
+        if (leistung > 0) {
+            rho += summe1 / leistung;
+            ++nRho;
+        }
+    }
+    if (nRho > 0) rho /= nRho;
 
     const int n3 = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(r_.frames / 2 + 1)));
     static thread_local std::unique_ptr<kissfft<float>> fft;
@@ -708,8 +735,15 @@ Treffer Analyse::fein(const Kandidat& k) {
         }
         double tCoh, tSemi;
         schwellen(c, sumV, sumV2, nRausch, tCoh, tSemi);
-        const double statC = p / (sigma2 * sumV);
-        const double statS = semi / sigma2;
+        // Σ v_n v_{n+1} / Σ v²: how much of the template's weight sits next to itself.
+        double nachbar = 0;
+        for (std::size_t i = 0; i + 1 < basis.frame.size(); ++i)
+            if (basis.frame[i + 1] == basis.frame[i] + 1) nachbar += static_cast<double>(basis.wert[i]) * basis.wert[i + 1];
+        // The correlation as the found tone sees it (the frames turn by δ·H between them).
+        const double dreh = (rho * std::polar(1.0, -2 * kPi * delta * r_.H)).real();
+        const double aufweitung = std::max(0.5, 1 + 2 * dreh * nachbar / sumV);
+        const double statC = p / (sigma2 * sumV * aufweitung);
+        const double statS = semi / (sigma2 * aufweitung);
         const double evC = 10 * std::log10(statC / tCoh);
         const double evS = 10 * std::log10(std::max(statS, 1e-12) / tSemi);
         if (evC > extremKoh_.evidenz) extremKoh_ = {evC, statC, 1.0, nRausch, zellenKoh_};
@@ -911,7 +945,7 @@ void Analyse::messen(const Treffer& t, Befund& b) {
         const auto s = stueck(strich);
         if (s.v <= 0) continue;
         b.striche[static_cast<size_t>(d)] = std::norm(s.z) / (s2 * s.v) > kStrichSchwelle;
-        b.strichSnr[static_cast<size_t>(d)] = db(leistung(s));
+        if (b.striche[static_cast<size_t>(d)]) b.strichSnr[static_cast<size_t>(d)] = db(leistung(s));
     }
     b.ton = f_.mitte + (kLo2_ + t.bin) * f_.rate / n2_ + t.delta;
     b.verzugMs = (t.tau - st.versatz) * 1000;

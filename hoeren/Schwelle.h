@@ -8,6 +8,10 @@ namespace Hoeren {
 // False detections the thresholds are designed for, per empty slot: 3 in 10,000, so that the
 // measured rate stays under 1 in 1,000 with room for what the cell count below leaves out.
 inline constexpr double kFehlalarmEntwurf = 3e-4;
+// Its shares for the coherent statistic (a steady path, where every tenth of a dB counts) and
+// the semi-coherent one (a fading path, whose target is looser by 4 dB).
+inline constexpr double kAnteilKohaerent = 2.0 / 3;
+inline constexpr double kAnteilSemi = 1.0 / 3;
 
 // Roughly independent places the search looks at in one slot: tone cells (range × the
 // template's coherent span), start cells (range / one Morse element) and the two controllers.
@@ -17,8 +21,8 @@ double suchzellen(double bereichHz, double kohaerenteSpanne, double verzugsBerei
 // the search looks between the formula's cells too (fine steps of tone and start), and the
 // coarse search hands over exactly the cells where noise looks most like keying. The factor is
 // the largest seen across the noise's tail; the calibration program prints how it was found.
-inline constexpr double kZellenFaktorKohaerent = 1.0;
-inline constexpr double kZellenFaktorSemi = 1.0;
+inline constexpr double kZellenFaktorKohaerent = 32;
+inline constexpr double kZellenFaktorSemi = 25;
 
 // The chance that one noise cell passes t: exponential (coherent) and gamma(k, θ)
 // (semi-coherent), with the noise power estimated from n frames (n = 0: known).
