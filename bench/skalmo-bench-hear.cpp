@@ -620,8 +620,9 @@ int main(int argc, char** argv) {
     for (std::size_t st = 0; st < kStufen; ++st) {
         std::printf("%6d", kSnrVon + static_cast<int>(st));
         for (std::size_t c = 0; c < kFaelle.size(); ++c) {
-            const std::string falsch = faelle[c].falscherTon[st] ? "(" + std::to_string(faelle[c].falscherTon[st]) + ")" : "";
-            std::printf(" %7.1f %-5s", 100 * kurven[c][st], falsch.c_str());
+            char falsch[16] = "";
+            if (faelle[c].falscherTon[st]) std::snprintf(falsch, sizeof falsch, "(%d)", static_cast<int>(faelle[c].falscherTon[st]));
+            std::printf(" %7.1f %-5s", 100 * kurven[c][st], falsch);
         }
         std::printf(" %9.1f\n", 100 * idealAnteil(mix, kSnrVon + static_cast<double>(st)));
     }

@@ -321,32 +321,48 @@ void Analyse::grobSpektrum() {
 
 bool Analyse::traegerEntfernen() {
     // A carrier is on all the time; a beacon is off for more than half the slot. So a bin whose
-    // quietest fifth of frames still stands 9 dB over its neighbours' holds a carrier.
-    if (bins1_ < 5) return false;
-    std::vector<float> q20(static_cast<size_t>(bins1_));
-    std::vector<float> spalte;
-    for (int j = 0; j < bins1_; ++j) {
-        spalte.clear();
-        for (int m = 0; m < m1_; ++m)
-            if (g1_[static_cast<size_t>(m)] > 0 && m % 2 == 0) spalte.push_back(p1_[static_cast<size_t>(m * bins1_ + j)] / g1_[static_cast<size_t>(m)]);
-        q20[static_cast<size_t>(j)] = quantil(spalte, 0.2);
+    // quietest fifth of half-second frames still stands 9 dB over its neighbours' holds a
+    // carrier. Half-second Hann frames: 2-Hz bins whose leakage dies within a few bins.
+    const int laenge = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(f_.rate * 0.4)));
+    const int frames = static_cast<int>(z_.size()) / laenge;
+    const double df = f_.rate / laenge;
+    const int kLo = static_cast<int>(std::ceil((bereich_.von - f_.mitte) / df));
+    const int kHi = static_cast<int>(std::floor((bereich_.bis - f_.mitte) / df));
+    const int bins = kHi - kLo + 1;
+    if (frames < 5 || bins < 40) return false;
+    kissfft<float> fft(static_cast<size_t>(laenge), false);
+    std::vector<cf> ein(static_cast<size_t>(laenge)), aus(static_cast<size_t>(laenge));
+    std::vector<float> fenster(static_cast<size_t>(laenge));
+    for (int i = 0; i < laenge; ++i) fenster[static_cast<size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2 * kPi * i / laenge));
+    std::vector<std::vector<float>> leistungen(static_cast<size_t>(bins));
+    for (int m = 0; m < frames; ++m) {
+        const int s0 = m * laenge;
+        if (static_cast<size_t>(s0) < f_.gueltigAb) continue;
+        for (int i = 0; i < laenge; ++i) ein[static_cast<size_t>(i)] = z_[static_cast<size_t>(s0 + i)] * fenster[static_cast<size_t>(i)];
+        fft.transform(ein.data(), aus.data());
+        for (int j = 0; j < bins; ++j)
+            leistungen[static_cast<size_t>(j)].push_back(std::norm(aus[static_cast<size_t>(((kLo + j) % laenge + laenge) % laenge)]));
     }
+    if (leistungen[0].size() < 5) return false;
+    std::vector<float> q20(static_cast<size_t>(bins));
+    for (int j = 0; j < bins; ++j) q20[static_cast<size_t>(j)] = quantil(leistungen[static_cast<size_t>(j)], 0.2);
     std::vector<double> traeger;
-    for (int j = 0; j < bins1_; ++j) {
-        std::vector<float> nachbarn;
-        for (int k = j - 16; k <= j + 16; ++k)
-            if (k >= 0 && k < bins1_ && std::abs(k - j) > 3) nachbarn.push_back(q20[static_cast<size_t>(k)]);
+    std::vector<float> nachbarn;
+    for (int j = 0; j < bins; ++j) {
+        const float q = q20[static_cast<size_t>(j)];
+        const bool spitze = (j == 0 || q >= q20[static_cast<size_t>(j - 1)]) && (j == bins - 1 || q > q20[static_cast<size_t>(j + 1)]);
+        if (!spitze) continue;
+        nachbarn.clear();
+        for (int k = j - 20; k <= j + 20; ++k)
+            if (k >= 0 && k < bins && std::abs(k - j) > 4) nachbarn.push_back(q20[static_cast<size_t>(k)]);
         const float umgebung = median(nachbarn);
-        const bool spitze = (j == 0 || q20[static_cast<size_t>(j)] >= q20[static_cast<size_t>(j - 1)]) &&
-                            (j == bins1_ - 1 || q20[static_cast<size_t>(j)] > q20[static_cast<size_t>(j + 1)]);
-        if (spitze && umgebung > 0 && q20[static_cast<size_t>(j)] > 8 * umgebung)
-            traeger.push_back((kLo1_ + j) * f_.rate / n1_);
+        if (umgebung > 0 && q > 8 * umgebung) traeger.push_back((kLo + j) * df);
     }
     if (traeger.empty()) return false;
     const auto n = z_.size();
     for (double grob : traeger) {
-        // Its frequency to a few hundredths of a Hz: mixed down, averaged in 8-ms blocks, then
-        // searched ±5 Hz in 0.02-Hz steps over the whole window.
+        // Its frequency to a hundredth of a Hz: mixed down, averaged in 8-ms blocks, then
+        // searched ±5 Hz over the whole window.
         const int block = std::max(1, static_cast<int>(f_.rate / 125));
         std::vector<cd> b;
         cd zeiger{1, 0};
@@ -360,9 +376,8 @@ bool Analyse::traegerEntfernen() {
                 acc = {};
             }
         }
-        double bestF = 0, bestP = -1;
         const double blockZeit = block / f_.rate;
-        for (double d = -5; d <= 5; d += 0.02) {
+        auto leistung = [&](double d) {
             cd s{};
             const cd w = std::polar(1.0, -2 * kPi * d * blockZeit);
             cd p{1, 0};
@@ -370,11 +385,21 @@ bool Analyse::traegerEntfernen() {
                 s += x * p;
                 p *= w;
             }
-            if (std::norm(s) > bestP) {
-                bestP = std::norm(s);
+            return std::norm(s);
+        };
+        // In 0.1-Hz steps (a tenth of the window's resolution), then 0.01 Hz around the best.
+        double bestF = 0, bestP = -1;
+        for (double d = -5; d <= 5; d += 0.1)
+            if (const double p = leistung(d); p > bestP) {
+                bestP = p;
                 bestF = d;
             }
-        }
+        const double grobF = bestF;
+        for (double d = grobF - 0.1; d <= grobF + 0.1; d += 0.01)
+            if (const double p = leistung(d); p > bestP) {
+                bestP = p;
+                bestF = d;
+            }
         const double fc = grob + bestF;
         // Subtract its slowly varying complex amplitude: mixed to 0 Hz, smoothed forward and
         // backward by a 30-ms one-pole filter (a notch about ±5 Hz wide), mixed back.
@@ -971,9 +996,9 @@ Befund Analyse::lauf() {
     r_.frames = static_cast<int>(z_.size()) / r_.h;
 
     austasten();
+    traegerEntfernen();
     grobSpektrum();
     if (bins1_ == 0 || m1_ <= 0) return b;
-    if (traegerEntfernen()) grobSpektrum();
     feinSpektrum();
     for (int c = 0; c < 2; ++c) basis_[static_cast<size_t>(c)] = gewichte(eigene_[static_cast<size_t>(c)], basisTau(c), r_);
     drehung(r_, -kRasterSchritt * (kRaster / 2), rasterStart_);

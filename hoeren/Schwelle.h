@@ -17,10 +17,13 @@ inline constexpr double kAnteilSemi = 1.0 / 3;
 // template's coherent span), start cells (range / one Morse element) and the two controllers.
 double suchzellen(double bereichHz, double kohaerenteSpanne, double verzugsBereich, double element);
 
-// Effective cells over the formula's count, as measured on noise (bench/skalmo-hear-kalibrierung):
-// the search looks between the formula's cells too (fine steps of tone and start), and the
-// coarse search hands over exactly the cells where noise looks most like keying. The factor is
-// the largest seen across the noise's tail; the calibration program prints how it was found.
+// Effective cells over the formula's count, measured on noise: the search looks between the
+// formula's cells too (fine steps of tone and start) and the coarse search hands over exactly
+// the places where noise looks most like keying, so the slots' extreme values have a longer
+// tail than independent cells would give. bench/skalmo-hear-kalibrierung measures that tail
+// over 6,000 noise slots, fits its last points and follows it down to each statistic's share
+// of kFehlalarmEntwurf; these are its factors, rounded up. Run it again after changing how the
+// detector searches.
 inline constexpr double kZellenFaktorKohaerent = 32;
 inline constexpr double kZellenFaktorSemi = 25;
 
