@@ -76,8 +76,6 @@ T quantil(std::vector<T> v, double q) {
 struct Gewichte {
     std::vector<int> frame;
     std::vector<float> wert;
-    std::vector<int> stufe;
-    int erster = 0, letzter = -1;
 };
 
 struct Raster {
@@ -104,10 +102,9 @@ double flankenIntegral(double x, double laenge) {
     return anstieg(r) + (laenge - 2 * r) + (anstieg(r) - anstieg(laenge - x));
 }
 
-Gewichte gewichte(const std::vector<Zeichen>& zeichen, double tau, const Raster& r, bool nurVoll = false) {
+Gewichte gewichte(const std::vector<Zeichen>& zeichen, double tau, const Raster& r) {
     Gewichte g;
     for (const auto& z : zeichen) {
-        if (nurVoll && z.stufe != 0) continue;
         const double a = tau + z.beginn, e = tau + z.ende, laenge = z.ende - z.beginn;
         int n0 = static_cast<int>(std::floor((a - r.beginn) / r.H));
         int n1 = static_cast<int>(std::floor((e - r.beginn) / r.H));
@@ -119,12 +116,7 @@ Gewichte gewichte(const std::vector<Zeichen>& zeichen, double tau, const Raster&
             if (anteil <= 1e-6) continue;
             g.frame.push_back(n);
             g.wert.push_back(static_cast<float>(anteil * kAmplitude[z.stufe]));
-            g.stufe.push_back(z.stufe);
         }
-    }
-    if (!g.frame.empty()) {
-        g.erster = g.frame.front();
-        g.letzter = g.frame.back();
     }
     return g;
 }
@@ -164,14 +156,12 @@ struct Kandidat {
 struct Treffer {
     double evidenz = -1e9;
     bool kohaerent = true;
-    double stat = 0;
     int steuerung = 0;
     double tau = 0;
     int shift = 0;        // fine frames after the earliest start
     int bin = 0;          // fine bin
     double delta = 0;     // Hz off the fine bin's frequency
     double sigma2 = 1;
-    int rauschFrames = 0;
 };
 
 class Analyse {
@@ -778,14 +768,12 @@ Treffer Analyse::fein(const Kandidat& k) {
         if (ev > best.evidenz) {
             best.evidenz = ev;
             best.kohaerent = kohaerent;
-            best.stat = kohaerent ? statC : statS / sumV;
             best.steuerung = c;
             best.shift = shift;
             best.tau = basisTau(c) + shift * r_.H;
             best.bin = j2;
             best.delta = kohaerent ? delta : delta0 + kRasterSchritt * (bestR - kRaster / 2);
             best.sigma2 = sigma2;
-            best.rauschFrames = nRausch;
         }
     }
     return best;
