@@ -1,6 +1,7 @@
 #include "Erzeuger.h"
 
 #include "Tastung.h"
+#include "Utc.h"
 #include "scene/Baken.h"
 
 #include <kissfft.hh>
@@ -380,37 +381,10 @@ std::vector<double> agcVerlauf(double abtastrate, std::size_t anzahl, std::uint6
 }
 
 std::string wavName(const std::string& praefix, double start) {
-    const auto s = static_cast<std::int64_t>(std::floor(start));
-    std::int64_t tage = s / 86400;
-    std::int64_t sekunde = s % 86400;
-    if (sekunde < 0) {
-        sekunde += 86400;
-        --tage;
-    }
-    // The proleptic Gregorian calendar from days since 1970-01-01, in eras of 400 years.
-    const std::int64_t z = tage + 719468;
-    const std::int64_t aera = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t tagDerAera = z - aera * 146097;
-    const std::int64_t jahrDerAera = (tagDerAera - tagDerAera / 1460 + tagDerAera / 36524 - tagDerAera / 146096) / 365;
-    const std::int64_t tagDesJahres = tagDerAera - (365 * jahrDerAera + jahrDerAera / 4 - jahrDerAera / 100);
-    const std::int64_t m = (5 * tagDesJahres + 2) / 153;  // March = 0
-    const std::int64_t tag = tagDesJahres - (153 * m + 2) / 5 + 1;
-    const std::int64_t monat = m < 10 ? m + 3 : m - 9;
-    const std::int64_t jahr = jahrDerAera + aera * 400 + (monat <= 2 ? 1 : 0);
-
+    // "2026-12-15T12:00:00" without its dashes and colons.
     std::string name = praefix + "-";
-    const auto zahl = [&](std::int64_t wert, std::size_t stellen) {
-        std::string t = std::to_string(wert);
-        if (t.size() < stellen) t.insert(0, stellen - t.size(), '0');
-        name += t;
-    };
-    zahl(jahr, 4);
-    zahl(monat, 2);
-    zahl(tag, 2);
-    name += 'T';
-    zahl(sekunde / 3600, 2);
-    zahl(sekunde / 60 % 60, 2);
-    zahl(sekunde % 60, 2);
+    for (char c : utcText(std::floor(start), 'T'))
+        if (c != '-' && c != ':') name += c;
     return name + "Z.wav";
 }
 

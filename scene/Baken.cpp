@@ -50,6 +50,20 @@ int sekundenBis(int zyklusSek, int bake, int band) {
     return warten < 0 ? warten + kZyklus : warten;
 }
 
+std::optional<int> bandMitName(std::string_view name) {
+    std::string ohne;
+    for (char c : name)
+        if (c != ' ') ohne += static_cast<char>(c == 'M' ? 'm' : c);
+    for (std::size_t b = 0; b < kBaender.size(); ++b)
+        if (bandKurzname(static_cast<int>(b)) == ohne) return static_cast<int>(b);
+    return std::nullopt;
+}
+
+std::string bandKurzname(int band) {
+    std::string name(kBaender[static_cast<std::size_t>(band)].name);
+    return name.erase(name.find(' '), 1);
+}
+
 std::optional<int> bandBei(std::int64_t frequenz) {
     // Compared, not subtracted: any 64-bit value a radio reports is safe.
     for (std::size_t band = 0; band < kBaender.size(); ++band) {

@@ -75,6 +75,10 @@ constexpr int bakeAufBand(int zyklusSek, int band) {
 std::optional<int> bandDerBake(int zyklusSek, int bake);
 // Seconds until the beacon is next on the band: 0 while it is on it now.
 int sekundenBis(int zyklusSek, int bake, int band);
+// The band written "15m", "15 m" or "15M", if any.
+std::optional<int> bandMitName(std::string_view name);
+// The band as the command line writes it: "15m".
+std::string bandKurzname(int band);
 // The band whose beacon frequency lies within 1 kHz of the frequency, if any.
 std::optional<int> bandBei(std::int64_t frequenz);
 // The beacon whose call sign this is (any case), if any.

@@ -9,6 +9,7 @@
 // FOLDER; a path ending in .wav is taken as it is. The path written is printed on stdout.
 #include "hoeren/Erzeuger.h"
 #include "hoeren/Tastung.h"
+#include "hoeren/Utc.h"
 #include "scene/Baken.h"
 
 #include <cctype>
@@ -66,16 +67,6 @@ double zahl(const std::string& name, const std::string& wert) {
     return x;
 }
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t tageSeit1970(std::int64_t jahr, int monat, int tag) {
-    jahr -= monat <= 2 ? 1 : 0;
-    const std::int64_t aera = (jahr >= 0 ? jahr : jahr - 399) / 400;
-    const std::int64_t jahrDerAera = jahr - aera * 400;
-    const std::int64_t tagDesJahres = (153 * (monat > 2 ? monat - 3 : monat + 9) + 2) / 5 + tag - 1;
-    const std::int64_t tagDerAera = jahrDerAera * 365 + jahrDerAera / 4 - jahrDerAera / 100 + tagDesJahres;
-    return aera * 146097 + tagDerAera - 719468;
-}
-
 // "YYYY-MM-DDTHH:MM:SSZ" (the Z may be left off; the time is UTC either way).
 std::optional<double> unixZeit(const std::string& t) {
     int jahr = 0, monat = 0, tag = 0, stunde = 0, minute = 0, sekunde = 0, gelesen = 0;
@@ -83,23 +74,9 @@ std::optional<double> unixZeit(const std::string& t) {
         return std::nullopt;
     const std::string_view rest = std::string_view(t).substr(static_cast<std::size_t>(gelesen));
     if (!(rest.empty() || rest == "Z") || t.size() < 19) return std::nullopt;
-    static constexpr int kTage[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-    if (jahr < 1970 || monat < 1 || monat > 12 || tag < 1 || tag > kTage[monat - 1] ||
-        (monat == 2 && tag == 29 && !schalt) || stunde > 23 || minute > 59 || sekunde > 59 || stunde < 0 ||
-        minute < 0 || sekunde < 0)
-        return std::nullopt;
-    return static_cast<double>(tageSeit1970(jahr, monat, tag) * 86400 + stunde * 3600 + minute * 60 + sekunde);
-}
-
-std::optional<int> bandIndex(const std::string& name) {
-    for (std::size_t i = 0; i < KonstVar::kBaender.size(); ++i) {
-        std::string ohne;
-        for (char c : KonstVar::kBaender[i].name)
-            if (c != ' ') ohne += c;
-        if (name == ohne || name == KonstVar::kBaender[i].name) return static_cast<int>(i);
-    }
-    return std::nullopt;
+    const auto unix = Hoeren::unixSekunde(jahr, monat, tag, stunde, minute, sekunde);
+    if (jahr < 1970 || !unix) return std::nullopt;
+    return static_cast<double>(*unix);
 }
 
 bool endetAufWav(const std::string& pfad) {
@@ -133,7 +110,7 @@ int lauf(int argc, char** argv) {
             return 0;
         } else if (a == "--band") {
             const auto& w = wert();
-            band = bandIndex(w);
+            band = KonstVar::bandMitName(w);
             if (!band) throw Fehler{"--band: unknown band '" + w + "' (20m, 17m, 15m, 12m or 10m)"};
         } else if (a == "--snr") {
             snr = zahl(a, wert());

@@ -2,6 +2,7 @@
 // slot as the slots are judged. See skalmo-hear.1 and usageText() below.
 #include "hoeren/Hoerer.h"
 #include "hoeren/Tastung.h"
+#include "hoeren/Utc.h"
 #include "scene/Baken.h"
 
 #include <sndfile.h>
@@ -127,36 +128,6 @@ std::string usageText() {
 
 // ---- Times ------------------------------------------------------------------------------------
 
-// Unix seconds of a UTC date and time; nothing when it is no real one (no leap seconds).
-std::optional<std::int64_t> unixZeit(int jahr, int monat, int tag, int stunde, int minute, int sekunde) {
-    using namespace std::chrono;
-    const year_month_day datum{year{jahr}, month{static_cast<unsigned>(monat)}, day{static_cast<unsigned>(tag)}};
-    if (!datum.ok() || stunde > 23 || minute > 59 || sekunde > 59) return std::nullopt;
-    return sys_days{datum}.time_since_epoch().count() * std::int64_t{86400} + stunde * 3600 + minute * 60 + sekunde;
-}
-
-// "2026-12-15 12:00:10" (trenner ' ') or "2026-12-15T12:00:10" (trenner 'T'), seconds to the
-// millisecond when not whole.
-std::string utcText(double unix, char trenner) {
-    using namespace std::chrono;
-    const double ganz = std::floor(unix);
-    const auto s = static_cast<std::int64_t>(ganz);
-    const sys_days tage{days{(s >= 0 ? s : s - 86399) / 86400}};
-    const year_month_day d{tage};
-    const std::int64_t imTag = s - tage.time_since_epoch().count() * std::int64_t{86400};
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u%c%02lld:%02lld:%02lld", static_cast<int>(d.year()),
-                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), trenner,
-                  static_cast<long long>(imTag / 3600), static_cast<long long>(imTag / 60 % 60),
-                  static_cast<long long>(imTag % 60));
-    std::string t = text;
-    if (const auto ms = static_cast<long long>(std::lround((unix - ganz) * 1000)); ms > 0 && ms < 1000) {
-        std::snprintf(text, sizeof text, ".%03lld", ms);
-        t += text;
-    }
-    return t;
-}
-
 // The digits of text[pos, pos + n) as a number; -1 when any is no digit.
 int ziffern(std::string_view text, std::size_t pos, std::size_t n) {
     int wert = 0;
@@ -180,7 +151,7 @@ std::optional<double> leseStart(std::string_view t) {
         if (t[19] != '.' || n < 1 || n > 6 || ziffern(t, 20, n) < 0) return std::nullopt;
         bruch = ziffern(t, 20, n) / std::pow(10.0, static_cast<double>(n));
     }
-    const auto unix = unixZeit(j, mo, d, h, mi, s);
+    const auto unix = Hoeren::unixSekunde(j, mo, d, h, mi, s);
     if (!unix) return std::nullopt;
     return static_cast<double>(*unix) + bruch;
 }
@@ -204,10 +175,10 @@ std::optional<double> startAusName(std::string_view pfad) {
     const std::string_view name = pfad.substr(pfad.find_last_of('/') == std::string_view::npos ? 0 : pfad.find_last_of('/') + 1);
     std::optional<std::int64_t> unix;
     if (const auto i = finde(name, "99999999T999999Z"))
-        unix = unixZeit(ziffern(name, *i, 4), ziffern(name, *i + 4, 2), ziffern(name, *i + 6, 2), ziffern(name, *i + 9, 2),
+        unix = Hoeren::unixSekunde(ziffern(name, *i, 4), ziffern(name, *i + 4, 2), ziffern(name, *i + 6, 2), ziffern(name, *i + 9, 2),
                         ziffern(name, *i + 11, 2), ziffern(name, *i + 13, 2));
     else if (const auto k = finde(name, "999999_999999"))
-        unix = unixZeit(2000 + ziffern(name, *k, 2), ziffern(name, *k + 2, 2), ziffern(name, *k + 4, 2), ziffern(name, *k + 7, 2),
+        unix = Hoeren::unixSekunde(2000 + ziffern(name, *k, 2), ziffern(name, *k + 2, 2), ziffern(name, *k + 4, 2), ziffern(name, *k + 7, 2),
                         ziffern(name, *k + 9, 2), ziffern(name, *k + 11, 2));
     if (!unix) return std::nullopt;
     return static_cast<double>(*unix);
@@ -221,21 +192,6 @@ std::optional<double> leseZahl(std::string_view text) {
     const auto [p, ec] = std::from_chars(text.data(), ende, wert);
     if (ec != std::errc() || p != ende || !std::isfinite(wert)) return std::nullopt;
     return wert;
-}
-
-// "15m", "15 m" or "15M": the band's index.
-std::optional<int> leseBand(std::string_view text) {
-    std::string ohne;
-    for (char c : text)
-        if (c != ' ') ohne += static_cast<char>(c == 'M' ? 'm' : c);
-    for (std::size_t b = 0; b < KonstVar::kBaender.size(); ++b)
-        if (std::string name(KonstVar::kBaender[b].name); name.erase(name.find(' '), 1) == ohne) return static_cast<int>(b);
-    return std::nullopt;
-}
-
-std::string bandName(int band) {
-    std::string name(KonstVar::kBaender[static_cast<std::size_t>(band)].name);
-    return name.erase(name.find(' '), 1);
 }
 
 // ---- Output -----------------------------------------------------------------------------------
@@ -271,7 +227,7 @@ constexpr const char* kTextSpalten = "%-20s  %-4s  %-6s  %-5s  %8s  %8s  %-6s  %
 
 // A slot not heard carries only its evidence (below 0 dB): the rest would measure the noise.
 void zeile(const Hoeren::Befund& b, bool csv) {
-    const std::string utc = utcText(static_cast<double>(b.slot), csv ? 'T' : ' ') + "Z";
+    const std::string utc = Hoeren::utcText(static_cast<double>(b.slot), csv ? 'T' : ' ') + "Z";
     const std::string ruf(KonstVar::kBaken.at(static_cast<std::size_t>(b.bake)).rufzeichen);
     const bool h = b.gehoert;
     const std::string snr = h ? zahl(b.snr2500, 1) : "", snr500 = h ? zahl(b.snr500, 1) : "";
@@ -283,12 +239,12 @@ void zeile(const Hoeren::Befund& b, bool csv) {
     const std::string striche = h ? strichText(b) : "";
     std::string text;
     if (csv) {
-        text = utc + "," + bandName(b.band) + "," + ruf + "," + (h ? "1" : "0") + "," + snr + "," + snr500 + "," + striche;
+        text = utc + "," + KonstVar::bandKurzname(b.band) + "," + ruf + "," + (h ? "1" : "0") + "," + snr + "," + snr500 + "," + striche;
         for (double s : b.strichSnr) text += "," + (h ? zahl(s, 1) : "");
         text += "," + ton + "," + verzug + "," + steuerung + "," + evidenz + "," + qsb;
     } else {
         char puffer[256];
-        std::snprintf(puffer, sizeof puffer, kTextSpalten, utc.c_str(), bandName(b.band).c_str(), ruf.c_str(), h ? "heard" : "-",
+        std::snprintf(puffer, sizeof puffer, kTextSpalten, utc.c_str(), KonstVar::bandKurzname(b.band).c_str(), ruf.c_str(), h ? "heard" : "-",
                       mitEinheit(snr, "dB").c_str(), mitEinheit(snr500, "dB").c_str(), striche.c_str(),
                       mitEinheit(ton, "Hz").c_str(), mitEinheit(verzug, "ms").c_str(), steuerung.c_str(),
                       mitEinheit(evidenz, "dB").c_str(), mitEinheit(qsb, "dB").c_str());
@@ -346,7 +302,7 @@ int leseAufruf(int argc, char** argv, Aufruf& a) {
         }
         if (arg == "--band") {
             if (!(bandText = naechster(arg))) return status;
-            if (!leseBand(*bandText)) return fehler("unknown band '" + std::string(*bandText) + "' (20m, 17m, 15m, 12m or 10m)");
+            if (!KonstVar::bandMitName(*bandText)) return fehler("unknown band '" + std::string(*bandText) + "' (20m, 17m, 15m, 12m or 10m)");
         } else if (arg == "--mhz") {
             if (!(mhzText = naechster(arg))) return status;
             const auto mhz = leseZahl(*mhzText);
@@ -375,7 +331,7 @@ int leseAufruf(int argc, char** argv, Aufruf& a) {
     }
     if (a.datei.empty()) return fehler("no recording given (see skalmo-hear --help)");
     if (bandText && mhzText) return fehler("--band and --mhz exclude each other");
-    if (bandText) a.band = leseBand(*bandText);
+    if (bandText) a.band = KonstVar::bandMitName(*bandText);
     if (mhzText) {
         const double hz = std::round(*leseZahl(*mhzText) * 1e6);
         for (std::size_t b = 0; b < KonstVar::kBaender.size(); ++b)
@@ -443,14 +399,14 @@ int hoere(const Aufruf& a) {
     const double dauer = static_cast<double>(info.frames) / rate;
     const double ersterSlot = std::ceil(start / KonstVar::kSlotDauer) * KonstVar::kSlotDauer;
     if (info.frames <= 0 || ersterSlot + KonstVar::kSlotDauer > start + dauer)
-        return fehler(name + " holds no whole 10-s slot (" + zahl(dauer, 1) + " s from " + utcText(start, ' ') + "Z)");
+        return fehler(name + " holds no whole 10-s slot (" + zahl(dauer, 1) + " s from " + Hoeren::utcText(start, ' ') + "Z)");
 
     if (a.csv) {
         std::puts(kCsvKopf);
     } else {
         std::printf("# %s: %sZ, %s s at %d Hz, channel %d of %d; %s (%.3f MHz), tone %s-%s Hz\n", einzeilig(a.datei).c_str(),
-                    utcText(start, ' ').c_str(), zahl(dauer, 1).c_str(), info.samplerate, a.kanal, info.channels,
-                    bandName(*a.band).c_str(), static_cast<double>(KonstVar::kBaender[static_cast<std::size_t>(*a.band)].frequenz) / 1e6,
+                    Hoeren::utcText(start, ' ').c_str(), zahl(dauer, 1).c_str(), info.samplerate, a.kanal, info.channels,
+                    KonstVar::bandKurzname(*a.band).c_str(), static_cast<double>(KonstVar::kBaender[static_cast<std::size_t>(*a.band)].frequenz) / 1e6,
                     hz(a.bereich.von).c_str(), hz(a.bereich.bis).c_str());
         std::puts("# S/N: full-power key-down power over the noise in 2500 Hz (S/N 500: in 500 Hz); "
                   "dashes: the 100-W, 10-W, 1-W and 0.1-W dash heard or -");
