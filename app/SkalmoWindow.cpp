@@ -35,11 +35,11 @@ TFormSkalmo::TFormSkalmo() {
     setTop(226);
     setWidth(681);
     setHeight(480);
-    schlieen1 = MainMenu1.Add(tr("schließen"), [this](TObject* s) { schlieen1Click(s); });
-    synchronisieren1 = MainMenu1.Add(tr("synchronisieren"), [this](TObject* s) { synchronisieren1Click(s); });
+    schlieen1 = MainMenu1.Add(tr("&schließen"), [this](TObject* s) { schlieen1Click(s); });
+    synchronisieren1 = MainMenu1.Add(tr("s&ynchronisieren"), [this](TObject* s) { synchronisieren1Click(s); });
     schlieen1->ShortCut = "Ctrl+Q";
     synchronisieren1->ShortCut = "F1";
-    einstellungen1 = MainMenu1.Add(tr("einstellungen"), [this](TObject* s) { einstellungen1Click(s); });
+    einstellungen1 = MainMenu1.Add(tr("&einstellungen"), [this](TObject* s) { einstellungen1Click(s); });
     einstellungen1->ShortCut = "Ctrl+E";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");

@@ -4,16 +4,16 @@
 <context>
     <name>TFormSkalmo</name>
     <message>
-        <source>schließen</source>
-        <translation>Close</translation>
+        <source>&amp;schließen</source>
+        <translation>&amp;Close</translation>
     </message>
     <message>
-        <source>synchronisieren</source>
-        <translation>Synchronise</translation>
+        <source>s&amp;ynchronisieren</source>
+        <translation>S&amp;ynchronise</translation>
     </message>
     <message>
-        <source>einstellungen</source>
-        <translation>Settings</translation>
+        <source>&amp;einstellungen</source>
+        <translation>&amp;Settings</translation>
     </message>
     <message>
         <source>Skalmo – Systemuhr nicht synchronisiert</source>
@@ -316,6 +316,17 @@
     <message>
         <source>Die CI-V-Adresse liegt zwischen 0x00 und 0xFF, z. B. 0x94, 94h oder 148; leer: die des Modells.</source>
         <translation>The CI-V address lies between 0x00 and 0xFF, e.g. 0x94, 94h or 148; empty: the model's.</translation>
+    </message>
+</context>
+<context>
+    <name>TMenuItem</name>
+    <message>
+        <source>Strg</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>Umschalt</source>
+        <translation>Shift</translation>
     </message>
 </context>
 </TS>

@@ -30,6 +30,7 @@ pakete=(
     nsis                        # the installer
     zip                         # the portable archive (CPack's ZIP generator)
     libkissfft-dev              # the detector's FFTs, header-only, used by the cross-build too
+    locales                     # the locales the tests give Wine (its display language)
 )
 fehlend=()
 for p in "${pakete[@]}"; do
@@ -42,6 +43,12 @@ if ((${#fehlend[@]})); then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${fehlend[@]}" </dev/null
 fi
+# Wine shows Windows in the language of the process's locale, and one that is not generated
+# becomes en-US without a word: the locales the tests use.
+for l in de_DE en_US fr_FR; do
+    locale -a 2>/dev/null | grep -qx "$l.utf8" && continue
+    if [ "$(id -u)" -eq 0 ]; then localedef -i "$l" -f UTF-8 "$l.UTF-8"; else sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"; fi
+done
 
 jobs=${SKALMO_JOBS:-$(nproc)}
 toolchain=$quelle/cmake/mingw-w64-x86_64.cmake
@@ -120,5 +127,6 @@ for dll in $imports; do
     esac
 done
 
-(cd "$bau" && ctest --output-on-failure -j "$jobs")
+# Windows in German for the tests, whatever the developer's locale; the language tests set theirs.
+(cd "$bau" && LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --output-on-failure -j "$jobs")
 echo "windows.sh: built and tested in $(($(date +%s) - start)) s"

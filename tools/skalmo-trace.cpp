@@ -15,6 +15,7 @@
 //                                    evaluation)
 //                [--hint-png FILE]   (with --hint: the window's image with that tooltip shown
 //                                    at the call sign)
+//   skalmo-trace --help               (this usage, on standard output)
 //   The user's settings are never read: with none of these, nothing is configured.
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
@@ -38,12 +39,13 @@
 
 namespace {
 
+// Without a text: the usage asked for by --help, on standard output, and success.
 int usageError(const std::string& text) {
-    std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
-    std::fprintf(stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
+    if (!text.empty()) std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
+    std::fprintf(text.empty() ? stdout : stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
                          "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc] [--lang de|en]\n"
                          "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]]\n");
-    return 2;
+    return text.empty() ? 0 : 2;
 }
 
 // "synced:3ms", "synced:400us", "unsynced" or "unknown".
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
             utc = true;
             continue;
         }
+        if (arg == "--help") return usageError({});
         constexpr const char* kOptions[] = {"--size",    "--time",          "--ops",  "--png",     "--sync-png", "--lang",
                                             "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png"};
         if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))

@@ -1,6 +1,7 @@
 #include "Win32Access.h"
 
 #include "DibCanvas.h"
+#include "MenuText.h"
 #include "platform/toolkit/Application.h"
 
 #ifndef NOMINMAX
@@ -201,7 +202,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (TMainMenu* popup = BackEnd::of(*form).popup) {
             HMENU m = CreatePopupMenu();
             UINT_PTR id = 1;
-            for (const auto& item : popup->Items()) AppendMenuW(m, MF_STRING, id++, wide(item->Caption).c_str());
+            for (const auto& item : popup->Items()) AppendMenuW(m, MF_STRING, id++, wide(menuText(*item)).c_str());
             POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             if (at.x == -1 && at.y == -1) ClientToScreen(hwnd, &(at = POINT{0, 0}));
             const UINT_PTR chosen = static_cast<UINT_PTR>(
@@ -470,7 +471,7 @@ void TForm::setMenu(TMainMenu* menu) {
         n.menu = CreateMenu();
         UINT_PTR id = kFirstMenuId;
         for (const auto& item : menu->Items()) {
-            AppendMenuW(n.menu, MF_STRING, id++, wide(item->Caption).c_str());
+            AppendMenuW(n.menu, MF_STRING, id++, wide(menuText(*item)).c_str());
             BackEnd::of(*item).key = parseKey(item->ShortCut);
         }
         SetMenu(n.hwnd, n.menu);

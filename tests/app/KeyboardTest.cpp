@@ -146,9 +146,9 @@ TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     EXPECT_EQ(leiste->activeAction(), aktionen[1]);
     druecke(vcl::qtWindow(*FormSkalmo), {{Qt::Key_Escape}});
     EXPECT_EQ(leiste->activeAction(), nullptr);
-    EXPECT_EQ(aktionen[0]->text().toStdString(), "schließen");
-    EXPECT_EQ(aktionen[1]->text().toStdString(), "synchronisieren");
-    EXPECT_EQ(aktionen[2]->text().toStdString(), "einstellungen");
+    EXPECT_EQ(aktionen[0]->text().toStdString(), "&schließen");
+    EXPECT_EQ(aktionen[1]->text().toStdString(), "s&ynchronisieren");
+    EXPECT_EQ(aktionen[2]->text().toStdString(), "&einstellungen");
     closeWindows();
 }
 

@@ -1,17 +1,12 @@
 // The program's languages: the English translation is complete and shown where the program
 // speaks (menu, help window, title, status line), German stays the design's text, and the
 // desktop's language decides which one a user sees.
-#include "platform/qt/QtAccess.h"
-#include "support/QtTestMain.h"
+#include "support/Gezeigt.h"
 
+#include "platform/core/Trace.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Translation.h"
-
-#include <QAction>
-#include <QFile>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QXmlStreamReader>
+#include "scene/KonstVar.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-using namespace testsupport;
+using namespace gezeigt;
 using SkalmoWindow::FormSkalmo;
 using SyncWindow::FormSync;
 
@@ -65,24 +61,55 @@ struct Nachricht {
     std::string kontext, quelle, uebersetzung, art;
 };
 
+std::string dateiInhalt(const std::filesystem::path& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    EXPECT_TRUE(datei) << pfad;
+    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
+}
+
+// XML's text: the references Qt Linguist writes.
+std::string xmlText(std::string t) {
+    for (const auto& [ref, zeichen] : {std::pair<std::string, std::string>{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"},
+                                       {"&gt;", ">"}, {"&amp;", "&"}})
+        for (std::size_t i = t.find(ref); i != std::string::npos; i = t.find(ref, i + zeichen.size()))
+            t.replace(i, ref.size(), zeichen);
+    return t;
+}
+
+// The text of the next <tag …>…</tag> from `von` up to `bis`; `von` moves past it. None: nullopt.
+std::optional<std::string> element(const std::string& xml, const std::string& tag, std::size_t& von, std::size_t bis,
+                                   std::string* attribute = nullptr) {
+    const std::size_t a = xml.find("<" + tag, von);
+    if (a == std::string::npos || a >= bis) return std::nullopt;
+    const std::size_t ende = xml.find('>', a);
+    if (attribute) *attribute = xml.substr(a + 1 + tag.size(), ende - a - 1 - tag.size());
+    if (xml[ende - 1] == '/') {  // <tag/>
+        von = ende + 1;
+        return std::string();
+    }
+    const std::size_t z = xml.find("</" + tag + ">", ende);
+    von = z + tag.size() + 3;
+    return xml.substr(ende + 1, z - ende - 1);
+}
+
 std::vector<Nachricht> liesTs(const char* pfad) {
-    QFile datei(QString::fromUtf8(pfad));
-    EXPECT_TRUE(datei.open(QIODevice::ReadOnly)) << pfad;
+    const std::string xml = dateiInhalt(pfad);
     std::vector<Nachricht> r;
-    QXmlStreamReader xml(&datei);
-    std::string kontext;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("name")) kontext = xml.readElementText().toStdString();
-        else if (xml.name() == QLatin1String("message")) r.push_back({kontext, {}, {}, {}});
-        else if (xml.name() == QLatin1String("source") && !r.empty()) r.back().quelle = xml.readElementText().toStdString();
-        else if (xml.name() == QLatin1String("translation") && !r.empty()) {
-            r.back().art = xml.attributes().value(QLatin1String("type")).toString().toStdString();
-            r.back().uebersetzung = xml.readElementText().toStdString();
+    std::size_t k = 0;
+    while (const auto kontext = element(xml, "context", k, xml.size())) {
+        std::size_t m = 0;
+        const std::string name = xmlText(element(*kontext, "name", m, kontext->size()).value_or(""));
+        while (const auto nachricht = element(*kontext, "message", m, kontext->size())) {
+            Nachricht n{name, {}, {}, {}};
+            std::size_t i = 0;
+            n.quelle = xmlText(element(*nachricht, "source", i, nachricht->size()).value_or(""));
+            std::string attribute;
+            n.uebersetzung = xmlText(element(*nachricht, "translation", i, nachricht->size(), &attribute).value_or(""));
+            if (const std::size_t t = attribute.find("type=\""); t != std::string::npos)
+                n.art = attribute.substr(t + 6, attribute.find('"', t + 6) - t - 6);
+            r.push_back(n);
         }
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return r;
 }
 
@@ -98,10 +125,10 @@ struct Gezeigt {
 
 Gezeigt allesGezeigt() {
     Gezeigt g;
-    startWindows(at(12, 0, 5));
-    for (QAction* a : vcl::qtWindow(*FormSkalmo)->menuBar()->actions()) g.menu.push_back(a->text().toStdString());
-    g.hilfeTitel = vcl::qtWindow(*FormSync)->windowTitle().toStdString();
-    g.ok = vcl::qtButton(*FormSync->OK)->text().toStdString();
+    starteFenster(um(12, 0, 5));
+    g.menu = menu(*FormSkalmo);
+    g.hilfeTitel = titel(*FormSync);
+    g.ok = knopf(*FormSync->OK);
     {
         const vcl::TraceRecorder recorder(FormSync->Canvas());
         FormSync->zeichne();
@@ -113,8 +140,15 @@ Gezeigt allesGezeigt() {
                                      vcl::TClockState{vcl::TClockSync::Unsynchronised, 0}, vcl::TClockState{}})
         g.zustaende.push_back(SyncWindow::uhrzustandText(z));
     g.titel = SkalmoWindow::fensterTitel({vcl::TClockSync::Unsynchronised, 0});
-    closeWindows();
+    schliesseFenster();
     return g;
+}
+
+// The menu as expected: each caption, and where the back end's menu shows keys, its key.
+std::vector<std::string> menuMitTasten(const std::vector<std::pair<std::string, std::string>>& eintraege) {
+    std::vector<std::string> r;
+    for (const auto& [text, taste] : eintraege) r.push_back(kMenuZeigtTasten ? text + "\t" + taste : text);
+    return r;
 }
 
 class Sprache : public ::testing::Test {
@@ -137,7 +171,7 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
     ASSERT_EQ(skalmo::setLanguage("en"), "en");
     const Gezeigt g = allesGezeigt();
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
-    EXPECT_EQ(g.menu, (std::vector<std::string>{"Close", "Synchronise", "Settings"}));
+    EXPECT_EQ(g.menu, menuMitTasten({{"&Close", "Ctrl+Q"}, {"S&ynchronise", "F1"}, {"&Settings", "Ctrl+E"}}));
     EXPECT_EQ(g.hilfeTitel, "Synchronise");
     ASSERT_FALSE(g.hilfe.empty());
     EXPECT_EQ(g.hilfe.front(), "Keeping the computer clock exact");
@@ -158,22 +192,22 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
 
 TEST_F(Sprache, TheSettingsWindowInEnglish) {
     ASSERT_EQ(skalmo::setLanguage("en"), "en");
-    startWindows(at(12, 0, 5));
+    starteFenster(um(12, 0, 5));
     vcl::Application.CreateForm(EinstellungsWindow::FormEinstellungen);
     const auto& f = *EinstellungsWindow::FormEinstellungen;
-    EXPECT_EQ(vcl::qtWindow(f)->windowTitle().toStdString(), "Settings");
-    EXPECT_EQ(vcl::qtButton(*f.Abbrechen)->text().toStdString(), "Cancel");
+    EXPECT_EQ(titel(f), "Settings");
+    EXPECT_EQ(knopf(*f.Abbrechen), "Cancel");
     skalmo::Einstellungen e;
     EXPECT_EQ(EinstellungsWindow::pruefe("JO6", 0, "", "", "", e),
               "A locator has 4, 6 or 8 characters, e.g. JO62, JO62qm or JO62qm15.");
     EXPECT_EQ(EinstellungsWindow::pruefe("", 2, "", "3073", "ttyUSB0", e), "The device is a path such as /dev/ttyUSB0.");
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
-    closeWindows();
+    schliesseFenster();
 }
 
 TEST_F(Sprache, TheTitleAndTheTooltipInEnglish) {
     ASSERT_EQ(skalmo::setLanguage("en"), "en");
-    startWindows(at(12, 2, 10));
+    starteFenster(um(12, 2, 10));
     bool fertig = false;
     FormSkalmo->FormIdle(nullptr, fertig);  // the clock read once
     skalmo::Einstellungen e = FormSkalmo->einstellungen();
@@ -196,7 +230,7 @@ TEST_F(Sprache, TheTitleAndTheTooltipInEnglish) {
               "short path 134° · 2854 km, long path 314° · 37176 km\n"
               "20 m in 2:50, 17 m now, 15 m in 0:10, 12 m in 0:20, 10 m in 0:30");
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
-    closeWindows();
+    schliesseFenster();
 }
 
 // A German word written straight into the code would reach English users untranslated. Every
@@ -223,13 +257,12 @@ TEST_F(Sprache, NoGermanLiteralBypassesTheTranslations) {
         return false;
     };
     std::vector<std::string> funde;
-    for (const char* ordner : {"app", "help", "platform/qt", "platform/toolkit", "radio"}) {
+    for (const char* ordner : {"app", "help", "platform/qt", "platform/win32", "platform/toolkit", "radio"}) {
         const std::filesystem::path pfad = std::filesystem::path(SKALMO_SOURCE_DIR) / ordner;
         for (const auto& eintrag : std::filesystem::directory_iterator(pfad)) {
             const std::string endung = eintrag.path().extension().string();
             if (endung != ".cpp" && endung != ".h") continue;
-            std::ifstream datei(eintrag.path());
-            const std::string code((std::istreambuf_iterator<char>(datei)), std::istreambuf_iterator<char>());
+            const std::string code = dateiInhalt(eintrag.path());
             for (const std::string& literal : stringLiterale(code))
                 if (deutsch(literal) && !quellen.count(literal))
                     funde.push_back(eintrag.path().filename().string() + ": \"" + literal + "\"");
@@ -246,7 +279,7 @@ TEST_F(Sprache, NoGermanLiteralBypassesTheTranslations) {
 TEST_F(Sprache, GermanIsTheDesignsTextExactly) {
     ASSERT_EQ(skalmo::setLanguage("de"), "de");
     const Gezeigt g = allesGezeigt();
-    EXPECT_EQ(g.menu, (std::vector<std::string>{"schließen", "synchronisieren", "einstellungen"}));
+    EXPECT_EQ(g.menu, menuMitTasten({{"&schließen", "Strg+Q"}, {"s&ynchronisieren", "F1"}, {"&einstellungen", "Strg+E"}}));
     EXPECT_EQ(g.hilfeTitel, "synchronisieren");
     EXPECT_EQ(g.ok, "OK");
     ASSERT_EQ(g.hilfe.size(), 28u);  // heading, 25 lines, status line, hint
@@ -277,10 +310,13 @@ TEST_F(Sprache, TheDesktopsLanguageDecides) {
     const char* erwartet = std::getenv("SKALMO_EXPECT_LANGUAGE");
     if (!erwartet) GTEST_SKIP() << "run by CTest with a locale and SKALMO_EXPECT_LANGUAGE";
     EXPECT_EQ(skalmo::setLanguage({}), erwartet);
-    startWindows(at(12, 0, 5));
-    const std::string menu = vcl::qtWindow(*FormSkalmo)->menuBar()->actions().front()->text().toStdString();
-    closeWindows();
-    EXPECT_EQ(menu, std::string(erwartet) == "en" ? "Close" : "schließen");
+    starteFenster(um(12, 0, 5));
+    const std::string erstes = menu(*FormSkalmo).front();
+    const std::string titelHilfe = titel(*FormSync);
+    schliesseFenster();
+    const bool englisch = std::string(erwartet) == "en";
+    EXPECT_EQ(erstes.substr(0, erstes.find('\t')), englisch ? "&Close" : "&schließen");
+    EXPECT_EQ(titelHilfe, englisch ? "Synchronise" : "synchronisieren");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ check 2       "skalmo-trace: missing value after --ops"           --size 800x550
 check 2       "skalmo-trace: bad size '800'"                      --size 800 --time $t
 check 2       "skalmo-trace: at least one --time is required"     --size 800x550
 check 2       "skalmo-trace: no language 'fr' (de or en)"         --size 800x550 --time $t --lang fr
+check 0       "usage: skalmo-trace --size WxH"                    --help
 check 0       ""                                                  --size 800x550 --time $t --utc --lang en --ops "$work/u.ops"
 check 0       ""                                                  --size 800x550 --time $t --ops "$work/f.ops" --png "$work/f.png" --sync-png "$work/s.png"
 [ -s "$work/f.ops" ] && [ -s "$work/f.png" ] && [ -s "$work/s.png" ] || { echo "FAIL: files not written"; fails=$((fails + 1)); }
