@@ -179,6 +179,10 @@
         <translation>Linux: &quot;timedatectl timesync-status&quot; names the time server in use</translation>
     </message>
     <message>
+        <source>Unter Windows: Einstellungen → Zeit und Sprache → Jetzt synchronisieren</source>
+        <translation>Windows: Settings → Time &amp; language → Sync now</translation>
+    </message>
+    <message>
         <source>Systemuhr: synchronisiert, geschätzter Fehler &lt; 1 ms</source>
         <translation>System clock: synchronised, estimated error &lt; 1 ms</translation>
     </message>

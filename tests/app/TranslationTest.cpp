@@ -200,7 +200,11 @@ TEST_F(Sprache, TheSettingsWindowInEnglish) {
     skalmo::Einstellungen e;
     EXPECT_EQ(EinstellungsWindow::pruefe("JO6", 0, "", "", "", e),
               "A locator has 4, 6 or 8 characters, e.g. JO62, JO62qm or JO62qm15.");
+#ifdef _WIN32
+    EXPECT_EQ(EinstellungsWindow::pruefe("", 2, "", "3073", "ttyUSB0", e), "The device is a serial port such as COM3.");
+#else
     EXPECT_EQ(EinstellungsWindow::pruefe("", 2, "", "3073", "ttyUSB0", e), "The device is a path such as /dev/ttyUSB0.");
+#endif
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
     schliesseFenster();
 }
