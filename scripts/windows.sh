@@ -30,6 +30,7 @@ pakete=(
     nsis                        # the installer
     zip                         # the portable archive (CPack's ZIP generator)
     libkissfft-dev              # the detector's FFTs, header-only, used by the cross-build too
+    libhamlib-utils             # rigctld's dummy radio, which the radio tests talk to
 )
 fehlend=()
 for p in "${pakete[@]}"; do
