@@ -182,7 +182,12 @@ std::string englisch(const Befund& b, const std::string& wo) {
 
 Einstellungen mitVorrang(Einstellungen gespeichert, const Vorrang& v) {
     if (v.locator) gespeichert.locator = *v.locator;
-    if (v.funk) gespeichert.funk = *v.funk;
+    if (v.funk) {
+        // The options name no rigctld program: the one the settings name still opens the radio.
+        std::string programm = std::move(gespeichert.funk.rigctld);
+        gespeichert.funk = *v.funk;
+        if (gespeichert.funk.rigctld.empty()) gespeichert.funk.rigctld = std::move(programm);
+    }
     if (v.rotor) gespeichert.rotor = *v.rotor;
     return gespeichert;
 }

@@ -5,13 +5,26 @@
 #include "Startup.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/UserSettings.h"
+#include "radio/Kind.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    const skalmo::CommandLine cl = skalmo::parseCommandLine(std::vector<std::string>(argv, argv + argc));
+    skalmo::CommandLine cl = skalmo::parseCommandLine(std::vector<std::string>(argv, argv + argc));
+    // A radio opened directly needs Hamlib's rigctld (from the settings, else on PATH): said now,
+    // rather than as a radio that never answers.
+    if (cl.action == skalmo::CommandLine::Action::Run && cl.funk && cl.funk->art == radio::Anschluss::Art::Direkt &&
+        radio::findeRigctld(skalmo::leseEinstellungen(*vcl::OpenUserSettings()).funk.rigctld).empty()) {
+        cl.action = skalmo::CommandLine::Action::Error;
+#ifdef _WIN32
+        cl.message = "skalmo: --rig-model needs Hamlib's rigctld.exe, which was not found (install Hamlib for Windows and "
+                     "name its bin\\rigctld.exe in the settings, Ctrl+E, or put it on PATH)";
+#else
+        cl.message = "skalmo: --rig-model needs Hamlib's rigctld, which was not found (Debian: libhamlib-utils)";
+#endif
+    }
     switch (cl.action) {
     case skalmo::CommandLine::Action::Help: std::fputs(skalmo::usageText().c_str(), stdout); return 0;
     case skalmo::CommandLine::Action::Version: std::fputs(skalmo::versionText().c_str(), stdout); return 0;

@@ -5,6 +5,7 @@
 #include "Kind.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -112,6 +114,8 @@ void schliesse(void*& h) {
 
 }  // namespace
 
+std::string findeRigctld(const std::string& programm) { return schmal(finde(programm)); }
+
 bool KindRigctld::starte(const Anschluss& anschluss, int port) {
     beende();
     const std::wstring programm = finde(anschluss.rigctld);
@@ -180,6 +184,25 @@ void KindRigctld::beende() {
 }
 
 #else
+
+std::string findeRigctld(const std::string& programm) {
+    const std::string name = programm.empty() ? "rigctld" : programm;
+    const auto ausfuehrbar = [](const std::string& pfad) {
+        struct stat st {};
+        return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(pfad.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos) return ausfuehrbar(name) ? name : std::string();
+    const char* pfade = std::getenv("PATH");
+    std::string rest = pfade ? pfade : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const auto doppel = rest.find(':');
+        const std::string ordner = rest.substr(0, doppel);
+        const std::string pfad = (ordner.empty() ? "." : ordner) + "/" + name;
+        if (ausfuehrbar(pfad)) return pfad;
+        if (doppel == std::string::npos) return {};
+        rest.erase(0, doppel + 1);
+    }
+}
 
 bool KindRigctld::starte(const Anschluss& anschluss, int port) {
     beende();

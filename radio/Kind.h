@@ -20,6 +20,10 @@ std::vector<std::string> rigctldArgumente(const Anschluss& anschluss, const std:
 // them escaped. Windows hands a program one string, not a list.
 std::string windowsBefehlszeile(const std::vector<std::string>& argumente);
 
+// Where the program is: a path as it is, a bare name (empty: rigctld) where the system looks for
+// programs; empty when there is no such program.
+std::string findeRigctld(const std::string& programm);
+
 class KindRigctld {
 public:
     KindRigctld() = default;

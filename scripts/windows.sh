@@ -31,6 +31,7 @@ pakete=(
     zip                         # the portable archive (CPack's ZIP generator)
     libkissfft-dev              # the detector's FFTs, header-only, used by the cross-build too
     locales                     # the locales the tests give Wine (its display language)
+    libhamlib-utils             # rigctld's dummy radio, which the radio tests talk to
 )
 fehlend=()
 for p in "${pakete[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "DibCanvas.h"
 #include "MenuText.h"
+#include "NativeControls.h"
 #include "platform/toolkit/Application.h"
 
 #ifndef NOMINMAX
@@ -198,6 +199,9 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_LBUTTONUP: form->clicked(); return 0;
+    case WM_CTLCOLORSTATIC:
+        if (const std::intptr_t brush = controlColor(reinterpret_cast<void*>(wp), reinterpret_cast<void*>(lp))) return brush;
+        break;
     case WM_CONTEXTMENU:
         if (TMainMenu* popup = BackEnd::of(*form).popup) {
             HMENU m = CreatePopupMenu();
@@ -226,6 +230,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     b->Click();
                     return 0;
                 }
+        controlCommand(reinterpret_cast<void*>(lp), HIWORD(wp));
         return 0;
     case WM_DESTROY:
         if (!BackEnd::of(*form).ownDestroy) {
@@ -290,6 +295,7 @@ bool takeKey(const void* m) {
                 return true;
             }
         }
+    if (controlListOpen(m)) return false;
     for (TButton* b : BackEnd::buttons(*form)) {
         const auto& bn = BackEnd::of(*b);
         if ((bn.isDefault && vk == VK_RETURN) || (bn.isCancel && vk == VK_ESCAPE)) {
@@ -297,7 +303,7 @@ bool takeKey(const void* m) {
             return true;
         }
     }
-    return false;
+    return controlKey(m);
 }
 
 void showDrawing() {
@@ -577,8 +583,9 @@ TModalResult TForm::ShowModal() {
     if (Application.Terminated()) return m_modalResult;
     m_native->modal = true;
     ++m_modalRounds;
+    placeOverOwner(m_native->hwnd, owner);
     Show();
-    if (!m_buttons.empty()) SetFocus(BackEnd::of(*m_buttons.front()).hwnd);
+    if (!focusAsked(m_native->hwnd) && !m_buttons.empty()) SetFocus(BackEnd::of(*m_buttons.front()).hwnd);
     runModalLoop([this] { return m_modalResult != mrNone || m_destroyed; });
     m_native->modal = false;
     if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);

@@ -329,6 +329,22 @@ std::string unschreibbareDatei(const QTemporaryDir& dir) {
     return (dir.path() + "/kein-ordner/skalmo.conf").toStdString();
 }
 
+// --rig-model names no rigctld program: the settings' one opens the radio (on Windows rarely on
+// PATH); one the options did name would stand.
+TEST(Settings, TheCommandLinesRadioKeepsTheStoredRigctldProgram) {
+    Einstellungen gespeichert = mit("JO62qm", Art::Rigctld, "shack", 4532);
+    gespeichert.funk.rigctld = "/opt/hamlib/bin/rigctld";
+    const skalmo::CommandLine cl = skalmo::parseCommandLine({"skalmo", "--rig-model", "3073", "--rig-device", "/dev/ttyUSB0"});
+    ASSERT_EQ(cl.action, skalmo::CommandLine::Action::Run) << cl.message;
+    const Einstellungen e = skalmo::mitVorrang(gespeichert, cl.vorrang());
+    EXPECT_EQ(e.funk.art, Art::Direkt);
+    EXPECT_EQ(e.funk.modell, 3073);
+    EXPECT_EQ(e.funk.rigctld, "/opt/hamlib/bin/rigctld");
+    skalmo::Vorrang mitProgramm = cl.vorrang();
+    mitProgramm.funk->rigctld = "/usr/local/bin/rigctld";
+    EXPECT_EQ(skalmo::mitVorrang(gespeichert, mitProgramm).funk.rigctld, "/usr/local/bin/rigctld");
+}
+
 TEST(Settings, AWriteThatNeverReachesTheFileFails) {
     const QTemporaryDir dir;
     const std::string datei = unschreibbareDatei(dir);
