@@ -1,6 +1,5 @@
-// The controls beyond the button on Win32: not built yet (the settings window and the radio's
-// pointer and tooltip are not in the Windows program so far). They keep their values, show
-// nothing and never fire their events.
+// The controls beyond the button on Win32: not built yet (the settings window is not in the
+// Windows program so far). They keep their values, show nothing and never fire their events.
 #include "platform/toolkit/Controls.h"
 
 namespace vcl {
@@ -15,9 +14,6 @@ struct TEdit::Impl {
 struct TComboBox::Impl {
     int count = 0;
     int index = -1;
-};
-struct TClientMouse::Impl {
-    std::string hint;
 };
 
 TLabel::TLabel(TForm&, int, int, int, int, const std::string& caption) : m_impl(std::make_unique<Impl>()) { m_impl->caption = caption; }
@@ -41,16 +37,5 @@ void TComboBox::Add(const std::string&) { ++m_impl->count; }
 int TComboBox::ItemIndex() const { return m_impl->index; }
 void TComboBox::setItemIndex(int i) { m_impl->index = i >= 0 && i < m_impl->count ? i : -1; }
 void TComboBox::SetFocus() {}
-
-TClientMouse::TClientMouse(TForm&) : m_impl(std::make_unique<Impl>()) {}
-TClientMouse::~TClientMouse() = default;
-void TClientMouse::ShowHint(int, int, const std::string& text) { m_impl->hint = text; }
-void TClientMouse::RenewHint(const std::string& text) {
-    if (!m_impl->hint.empty()) m_impl->hint = text;
-}
-bool TClientMouse::ShiftDown() const { return false; }
-// No context menu is offered here yet: OnContextMenu is never raised.
-void TClientMouse::PopupMenu(int, int, const std::vector<MenuEintrag>&) {}
-std::string TClientMouse::Hint() const { return m_impl->hint; }
 
 }  // namespace vcl

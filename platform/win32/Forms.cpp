@@ -133,6 +133,7 @@ struct TForm::Native {
     bool ownDestroy = false;
     RECT shownNeeded{};  // drawn, not yet shown
     bool anyNeeded = false;
+    std::function<bool(unsigned, std::uintptr_t, std::intptr_t)> mouse;  // sees the mouse's messages first
 };
 
 struct BackEnd {
@@ -148,6 +149,9 @@ void* win32Window(const TForm& form) { return BackEnd::of(form).hwnd; }
 void* win32Button(const TButton& button) { return BackEnd::of(button).hwnd; }
 DibCanvas& dibCanvas(TForm& form) { return static_cast<DibCanvas&>(form.Canvas()); }
 double win32Ratio(const TForm& form) { return BackEnd::of(form).dpr; }
+void setWin32MouseListener(TForm& form, std::function<bool(unsigned, std::uintptr_t, std::intptr_t)> listener) {
+    BackEnd::of(form).mouse = std::move(listener);
+}
 void setDevicePixelRatio(double ratio) { ratioOverride = ratio; }
 
 namespace {
@@ -227,6 +231,9 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!form || !liveForms().count(form)) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_CONTEXTMENU || msg == WM_MOUSELEAVE) &&
+        BackEnd::of(*form).mouse && BackEnd::of(*form).mouse(msg, wp, lp))
+        return 0;
     switch (msg) {
     case WM_PAINT:
         paint(*form, hwnd);

@@ -4,6 +4,9 @@
 #include "DibCanvas.h"
 #include "platform/toolkit/Forms.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace vcl {
 
 // The form's window (an HWND), null while it has none.
@@ -12,6 +15,10 @@ void* win32Window(const TForm& form);
 void* win32Button(const TButton& button);
 // The form's canvas as the bitmap canvas it is on Win32 (sized to the client area).
 DibCanvas& dibCanvas(TForm& form);
+// Device pixels per logical one in the form's window (its DPI / 96).
+double win32Ratio(const TForm& form);
+// Sees the window's mouse messages (and WM_CONTEXTMENU) before the form; true when taken.
+void setWin32MouseListener(TForm& form, std::function<bool(unsigned msg, std::uintptr_t wp, std::intptr_t lp)> listener);
 
 // Internal, for the message loop: the keys that click a menu item or a default or cancel button
 // (msg is a MSG*; true when taken), and showing what was drawn since the last time.
