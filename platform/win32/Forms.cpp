@@ -579,7 +579,12 @@ void TForm::setPopupMenu(TMainMenu* menu) {
 }
 
 void SetClipboardText(const std::string& text) {
-    const std::wstring w = wide(text);
+    // Lines end in CR LF on Windows' clipboard; a bare LF loses the blank lines in many programs.
+    std::wstring w;
+    for (const wchar_t c : wide(text)) {
+        if (c == L'\n' && (w.empty() || w.back() != L'\r')) w += L'\r';
+        w += c;
+    }
     if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
     if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t))) {
