@@ -103,9 +103,18 @@ struct TClientMouse::Impl {
     double ratio() const { return win32Ratio(*form) * form->Scale(); }
     ::HWND window() const { return static_cast<::HWND>(win32Window(*form)); }
 
-    POINT logical(LPARAM lp) const {
+    // Client pixels of the window (device) and of the canvas (logical), which may lie inside
+    // margins.
+    POINT logical(POINT device) const {
         const double r = ratio();
-        return {static_cast<LONG>(std::floor(GET_X_LPARAM(lp) / r)), static_cast<LONG>(std::floor(GET_Y_LPARAM(lp) / r))};
+        const TPoint o = win32CanvasOrigin(*form);
+        return {static_cast<LONG>(std::floor((device.x - o.X) / r)), static_cast<LONG>(std::floor((device.y - o.Y) / r))};
+    }
+    POINT logical(LPARAM lp) const { return logical(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); }
+    POINT device(int x, int y) const {
+        const double r = ratio();
+        const TPoint o = win32CanvasOrigin(*form);
+        return {o.X + static_cast<LONG>(std::lround(x * r)), o.Y + static_cast<LONG>(std::lround(y * r))};
     }
 
     // Below and right of the point, kept on the work area.
@@ -130,10 +139,9 @@ struct TClientMouse::Impl {
         DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &size, DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
         SelectObject(dc, old);
         ReleaseDC(hint, dc);
-        const double r = ratio();
         const int m = static_cast<int>(std::lround(4 * (dpi ? dpi : 96) / 96.0));
         const int width = size.right + 2 * m, height = size.bottom + 2 * m;
-        POINT p{static_cast<LONG>(std::lround(at.x * r)), static_cast<LONG>(std::lround(at.y * r))};
+        POINT p = device(at.x, at.y);
         ClientToScreen(owner, &p);
         p.x += m * 4;
         p.y += m * 5;  // clear of the pointer
@@ -187,8 +195,8 @@ TClientMouse::TClientMouse(TForm& form) : m_impl(std::make_unique<Impl>()) {
                 GetCursorPos(&p);
             }
             ScreenToClient(i.window(), &p);
-            const double r = i.ratio();
-            OnContextMenu(static_cast<int>(std::floor(p.x / r)), static_cast<int>(std::floor(p.y / r)));
+            p = i.logical(p);
+            OnContextMenu(p.x, p.y);
             return true;
         }
         default: return false;
@@ -222,8 +230,7 @@ void TClientMouse::PopupMenu(int X, int Y, const std::vector<MenuEintrag>& eintr
     HMENU m = CreatePopupMenu();
     UINT_PTR id = 1;
     for (const MenuEintrag& e : eintraege) AppendMenuW(m, MF_STRING, id++, wide(e.text).c_str());
-    const double r = m_impl->ratio();
-    POINT p{static_cast<LONG>(std::lround(X * r)), static_cast<LONG>(std::lround(Y * r))};
+    POINT p = m_impl->device(X, Y);
     ClientToScreen(owner, &p);
     m_impl->hide();
     const auto chosen = static_cast<UINT_PTR>(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y, 0, owner, nullptr));

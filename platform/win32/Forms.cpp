@@ -134,6 +134,8 @@ struct TForm::Native {
     RECT shownNeeded{};  // drawn, not yet shown
     bool anyNeeded = false;
     std::function<bool(unsigned, std::uintptr_t, std::intptr_t)> mouse;  // sees the mouse's messages first
+    std::function<bool(unsigned, std::uintptr_t, std::intptr_t, std::intptr_t&)> watch;  // sees every message first
+    RECT inset{};  // device pixels around the canvas in the client area (full screen's margins)
 };
 
 struct BackEnd {
@@ -152,6 +154,17 @@ double win32Ratio(const TForm& form) { return BackEnd::of(form).dpr; }
 void setWin32MouseListener(TForm& form, std::function<bool(unsigned, std::uintptr_t, std::intptr_t)> listener) {
     BackEnd::of(form).mouse = std::move(listener);
 }
+void setWin32Watch(TForm& form, std::function<bool(unsigned, std::uintptr_t, std::intptr_t, std::intptr_t&)> watch) {
+    BackEnd::of(form).watch = std::move(watch);
+}
+void setWin32Inset(TForm& form, int left, int top, int right, int bottom) {
+    RECT& r = BackEnd::of(form).inset;
+    if (r.left == left && r.top == top && r.right == right && r.bottom == bottom) return;
+    r = {left, top, right, bottom};
+    if (BackEnd::of(form).hwnd) InvalidateRect(BackEnd::of(form).hwnd, nullptr, FALSE);
+}
+TPoint win32CanvasOrigin(const TForm& form) { return {BackEnd::of(form).inset.left, BackEnd::of(form).inset.top}; }
+void* win32Menu(const TForm& form) { return BackEnd::of(form).menu; }
 void setDevicePixelRatio(double ratio) { ratioOverride = ratio; }
 
 namespace {
@@ -205,18 +218,18 @@ void paint(TForm& form, ::HWND hwnd) {
     DibCanvas& canvas = dibCanvas(form);
     RECT client;
     GetClientRect(hwnd, &client);
+    const RECT& in = BackEnd::of(form).inset;
     const int w = canvas.deviceWidth(), h = canvas.deviceHeight();
-    if (w > 0 && h > 0) BitBlt(dc, 0, 0, w, h, static_cast<HDC>(canvas.deviceContext()), 0, 0, SRCCOPY);
+    if (w > 0 && h > 0) BitBlt(dc, in.left, in.top, w, h, static_cast<HDC>(canvas.deviceContext()), 0, 0, SRCCOPY);
+    // Around the canvas, in the window's colour.
     HBRUSH bg = CreateSolidBrush(isSystemColor(form.Color()) ? GetSysColor(static_cast<int>(form.Color() & 0xFF))
                                                              : static_cast<COLORREF>(form.Color() & 0xFFFFFF));
-    if (w < client.right) {
-        const RECT r{w, 0, client.right, client.bottom};
-        FillRect(dc, &r, bg);
-    }
-    if (h < client.bottom) {
-        const RECT r{0, h, std::min<LONG>(w, client.right), client.bottom};
-        FillRect(dc, &r, bg);
-    }
+    const RECT rest[] = {{0, 0, client.right, in.top},
+                         {0, in.top, in.left, client.bottom},
+                         {in.left + w, in.top, client.right, client.bottom},
+                         {in.left, in.top + h, in.left + w, client.bottom}};
+    for (const RECT& r : rest)
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, bg);
     DeleteObject(bg);
     EndPaint(hwnd, &ps);
     BackEnd::of(form).anyNeeded = false;
@@ -231,6 +244,10 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!form || !liveForms().count(form)) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (BackEnd::of(*form).watch) {
+        std::intptr_t result = 0;
+        if (BackEnd::of(*form).watch(msg, wp, lp, result)) return result;
+    }
     if (((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_CONTEXTMENU || msg == WM_MOUSELEAVE) &&
         BackEnd::of(*form).mouse && BackEnd::of(*form).mouse(msg, wp, lp))
         return 0;
@@ -370,9 +387,10 @@ void showDrawing() {
         HDC dc = GetDC(n.hwnd);
         // Device pixels, with one more around for a rounded edge.
         const TRect d = n.canvas.toDevice({n.shownNeeded.left, n.shownNeeded.top, n.shownNeeded.right, n.shownNeeded.bottom});
-        const RECT r{d.Left - 1, d.Top - 1, d.Right + 1, d.Bottom + 1};
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, static_cast<HDC>(n.canvas.deviceContext()), r.left,
-               r.top, SRCCOPY);
+        const RECT r{std::max(0, d.Left - 1), std::max(0, d.Top - 1), std::min(n.canvas.deviceWidth(), d.Right + 1),
+                     std::min(n.canvas.deviceHeight(), d.Bottom + 1)};
+        BitBlt(dc, n.inset.left + r.left, n.inset.top + r.top, r.right - r.left, r.bottom - r.top,
+               static_cast<HDC>(n.canvas.deviceContext()), r.left, r.top, SRCCOPY);
         ReleaseDC(n.hwnd, dc);
     }
 }
@@ -473,8 +491,14 @@ int TForm::Height() const {
     const RECT r = windowRect(m_native->hwnd);
     return scaled(r.bottom - r.top, 1 / m_native->dpr);
 }
-int TForm::ClientWidth() const { return scaled(clientRect(m_native->hwnd).right, 1 / m_native->dpr); }
-int TForm::ClientHeight() const { return scaled(clientRect(m_native->hwnd).bottom, 1 / m_native->dpr); }
+int TForm::ClientWidth() const {
+    const RECT& in = m_native->inset;
+    return scaled(std::max<LONG>(0, clientRect(m_native->hwnd).right - in.left - in.right), 1 / m_native->dpr);
+}
+int TForm::ClientHeight() const {
+    const RECT& in = m_native->inset;
+    return scaled(std::max<LONG>(0, clientRect(m_native->hwnd).bottom - in.top - in.bottom), 1 / m_native->dpr);
+}
 TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
 void TForm::setLeft(int v) {

@@ -19,6 +19,15 @@ DibCanvas& dibCanvas(TForm& form);
 double win32Ratio(const TForm& form);
 // Sees the window's mouse messages (and WM_CONTEXTMENU) before the form; true when taken.
 void setWin32MouseListener(TForm& form, std::function<bool(unsigned msg, std::uintptr_t wp, std::intptr_t lp)> listener);
+// Sees every message of the window before the form and the mouse; true when taken, with the result.
+void setWin32Watch(TForm& form, std::function<bool(unsigned msg, std::uintptr_t wp, std::intptr_t lp, std::intptr_t& result)> watch);
+// Device pixels between the client area's edges and the canvas (full screen's margins); the
+// form's client size is what lies inside them.
+void setWin32Inset(TForm& form, int left, int top, int right, int bottom);
+// Where the canvas starts in the client area, in device pixels.
+TPoint win32CanvasOrigin(const TForm& form);
+// The form's menu bar (an HMENU), null when it has none.
+void* win32Menu(const TForm& form);
 
 // Internal, for the message loop: the keys that click a menu item or a default or cancel button
 // (msg is a MSG*; true when taken), and showing what was drawn since the last time.
