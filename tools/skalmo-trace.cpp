@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     vcl::SetClockSource([] { return heldTime; });
     vcl::SetClockStateSource([] { return clockState; });
     vcl::useOffscreenDisplay();
-    if (scale != 1) vcl::setDevicePixelRatio(scale);
+    vcl::setDevicePixelRatio(scale);  // never the screen's: the same picture on every machine
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);

@@ -1,6 +1,7 @@
 // The Win32 windows at the screen's DPI, on a small screen and with the mouse, under Wine or
 // Windows. The DPI is the Wine prefix's (SKALMO_DPI says which one the test was started for);
 // a small screen is the display's (SKALMO_SMALL_SCREEN=1).
+#include "app/FullScreen.h"
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "help/SyncWindow.h"
@@ -240,6 +241,70 @@ TEST_F(Win32Display, TheTooltipOnACallSignTellsTheBeacon) {
     SendMessageW(hwnd(*FormSkalmo), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
     EXPECT_EQ(FormSkalmo->maus()->Hint(), "");
     EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+// F11 fills the monitor with the picture in its margins and hides the menu; the menu's keys still
+// work, the top edge and F10 bring the menu back; Escape gives the window back as it was.
+TEST_F(Win32Display, FullScreenComesAndGoesByItsKeys) {
+    designGroesse();
+    auswerten();
+    const ::HWND h = hwnd(*FormSkalmo);
+    const RECT vorher = rahmen(h);
+    const HMENU menu = GetMenu(h);
+    ASSERT_NE(menu, nullptr);
+    PostMessageW(h, WM_KEYDOWN, VK_F11, 0);
+    vcl::Application.ProcessMessages();
+    ASSERT_TRUE(skalmo::isFullScreen(*FormSkalmo));
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT f = rahmen(h), c = client(h);
+    EXPECT_TRUE(EqualRect(&f, &mi.rcMonitor));
+    EXPECT_EQ(GetMenu(h), nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION, 0);
+    // The picture: the design's proportion, centred, in logical pixels of the whole area.
+    const double r = vcl::win32Ratio(*FormSkalmo);
+    const int w = geraet(c.right, 1 / r), hoehe = geraet(c.bottom, 1 / r);
+    const skalmo::Margins m = skalmo::pictureMargins({800, 550}, {w, hoehe}, 0);
+    EXPECT_EQ(FormSkalmo->ClientWidth(), w - m.left - m.right);
+    EXPECT_NEAR(FormSkalmo->ClientHeight(), hoehe - m.top - m.bottom, 1);
+    EXPECT_EQ(vcl::win32CanvasOrigin(*FormSkalmo).X, geraet(m.left, r));
+    auswerten();
+    EXPECT_EQ(vcl::dibCanvas(*FormSkalmo).width(), FormSkalmo->ClientWidth());
+
+    // The menu's keys: F1 opens the help window, whose Escape closes it.
+    bool geoeffnet = false;
+    const vcl::TNotifyEvent ok = FormSync->OK->OnClick;
+    FormSync->OK->OnClick = [&](vcl::TObject* s) {
+        geoeffnet = FormSync->Visible();
+        ok(s);
+    };
+    PostMessageW(h, WM_KEYDOWN, VK_F1, 0);
+    PostMessageW(hwnd(*FormSync), WM_KEYDOWN, VK_ESCAPE, 0);
+    vcl::Application.ProcessMessages();
+    FormSync->OK->OnClick = ok;
+    EXPECT_TRUE(geoeffnet);
+    EXPECT_TRUE(skalmo::isFullScreen(*FormSkalmo));  // that Escape was the help window's
+
+    // The top edge and F10 bring the menu; the pointer below takes it away again.
+    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(300, 0));
+    EXPECT_EQ(GetMenu(h), menu);
+    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
+    EXPECT_EQ(GetMenu(h), nullptr);
+    SendMessageW(h, WM_SYSKEYDOWN, VK_F10, 0);
+    EXPECT_EQ(GetMenu(h), menu);
+    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
+
+    PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    vcl::Application.ProcessMessages();
+    EXPECT_FALSE(skalmo::isFullScreen(*FormSkalmo));
+    const RECT danach = rahmen(h);
+    EXPECT_TRUE(EqualRect(&vorher, &danach));
+    EXPECT_EQ(GetMenu(h), menu);
+    EXPECT_NE(GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(FormSkalmo->ClientWidth(), 800);
+    EXPECT_EQ(FormSkalmo->ClientHeight(), 550);
+    EXPECT_EQ(vcl::win32CanvasOrigin(*FormSkalmo).X, 0);
 }
 
 // A window resized by hand through many sizes keeps a bounded number of fonts, and what it
