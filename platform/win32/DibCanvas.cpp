@@ -63,11 +63,19 @@ struct DibCanvas::Gdi {
     // Fonts by name, unit, value and style; the scene switches between very few, but a window
     // resized by hand passes through many sizes: past this many, the cache starts afresh.
     static constexpr std::size_t kMaxFonts = 24;
+    // A glyph's coverage, unhinted, 0 to 64 a pixel, and where its box lies from the pen
+    // position on the baseline.
+    struct Glyph {
+        int width = 0, height = 0, left = 0, top = 0;  // top: pixels above the baseline
+        std::vector<std::uint8_t> coverage;
+    };
     struct Font {
         HFONT font;
         int px;      // em size in logical pixels
         int ascent, height;
         Design* design;
+        int deviceAscent;
+        std::map<wchar_t, Glyph> glyphs;
     };
     std::map<std::string, Font> fonts;
     std::map<std::string, Design> designs;
@@ -122,6 +130,61 @@ struct DibCanvas::Gdi {
     static int cellAt(const Design& d, int px) {
         const long long s = scale1616(d, px);
         return pixels(to2606(d.ascent, s)) + pixels(to2606(d.descent, s));
+    }
+
+    // GDI hints glyphs to the pixel grid at small sizes, each by itself, and draws them aliased
+    // where the font's own table says so: in a run of call signs some gaps then look a pixel
+    // wider than others. Unhinted outlines, antialiased, keep the face's own spacing, as the
+    // free desktops draw it.
+    const Glyph& glyph(Font& f, wchar_t c) {
+        auto it = f.glyphs.find(c);
+        if (it != f.glyphs.end()) return it->second;
+        Glyph g;
+        GLYPHMETRICS gm{};
+        const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        const HGDIOBJ old = SelectObject(dc, f.font);
+        constexpr UINT kFormat = GGO_GRAY8_BITMAP | GGO_UNHINTED;
+        const DWORD size = GetGlyphOutlineW(dc, c, kFormat, &gm, 0, nullptr, &identity);
+        if (size != GDI_ERROR && size > 0) {
+            std::vector<std::uint8_t> raw(size);
+            if (GetGlyphOutlineW(dc, c, kFormat, &gm, size, raw.data(), &identity) != GDI_ERROR) {
+                g.width = static_cast<int>(gm.gmBlackBoxX);
+                g.height = static_cast<int>(gm.gmBlackBoxY);
+                g.left = gm.gmptGlyphOrigin.x;
+                g.top = gm.gmptGlyphOrigin.y;
+                const std::size_t stride = (static_cast<std::size_t>(g.width) + 3) & ~std::size_t{3};  // rows of whole words
+                if (stride * static_cast<std::size_t>(g.height) <= raw.size()) {
+                    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+                    for (int y = 0; y < g.height; ++y)
+                        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)), g.width,
+                                    g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+                } else {
+                    g.width = g.height = 0;
+                }
+            }
+        }
+        SelectObject(dc, old);
+        return f.glyphs.emplace(c, std::move(g)).first->second;
+    }
+
+    // The glyph's coverage laid over the bitmap in the colour (0x00RRGGBB), pen at (x, baseline).
+    void blend(const Glyph& g, int x, int baseline, std::uint32_t color) {
+        const int left = x + g.left, top = baseline - g.top;
+        for (int y = std::max(0, -top); y < g.height && top + y < deviceHeight; ++y) {
+            std::uint32_t* row = bits + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(deviceWidth);
+            const std::uint8_t* a = g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+            for (int i = std::max(0, -left); i < g.width && left + i < deviceWidth; ++i) {
+                const std::uint32_t k = a[i] > 64 ? 64 : a[i];
+                if (k == 0) continue;
+                std::uint32_t& p = row[left + i];
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const std::uint32_t under = (p >> shift) & 0xFF, over = (color >> shift) & 0xFF;
+                    out |= ((under * (64 - k) + over * k + 32) / 64) << shift;
+                }
+                p = out;
+            }
+        }
     }
 
     int advance(Design& d, wchar_t c) {
@@ -191,7 +254,7 @@ struct DibCanvas::Gdi {
                 px = std::max(1, -value);
             }
             HFONT h = create(f, dev(px));
-            it = fonts.emplace(key, Font{h, px, ascentAt(d, px), cellAt(d, px), &d}).first;
+            it = fonts.emplace(key, Font{h, px, ascentAt(d, px), cellAt(d, px), &d, ascentAt(d, dev(px)), {}}).first;
         }
         fontKey = std::move(key);
         font = &it->second;
@@ -374,7 +437,6 @@ void DibCanvas::doTextOut(int X, int Y, std::string_view text) {
         ::FillRect(m_gdi->dc, &cell, b);
         DeleteObject(b);
     }
-    SetTextColor(m_gdi->dc, gdiColor(Font.Color));
     // Each glyph where the measured run puts it, so the text fills its cell exactly; on a finer
     // device, where the unrounded run puts it.
     const auto at = [&](std::size_t i) {
@@ -382,9 +444,11 @@ void DibCanvas::doTextOut(int X, int Y, std::string_view text) {
         if (g.ratio == 1.0) return Gdi::pixels(ends[i - 1]);
         return static_cast<int>(std::lround(static_cast<double>(ends[i - 1]) * g.ratio / 64.0));
     };
-    std::vector<INT> dx(ends.size());
-    for (std::size_t i = 0; i < ends.size(); ++i) dx[i] = at(i + 1) - at(i);
-    ExtTextOutW(g.dc, d.Left, d.Top, 0, nullptr, w.c_str(), static_cast<UINT>(w.size()), dx.data());
+    GdiFlush();  // the cell's fill is in the bitmap before the glyphs go over it
+    const COLORREF c = gdiColor(Font.Color);
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    Gdi::Font& font = *const_cast<Gdi::Font*>(&f);
+    for (std::size_t i = 0; i < w.size(); ++i) g.blend(g.glyph(font, w[i]), d.Left + at(i), d.Top + f.deviceAscent, rgb);
     // Glyphs may reach a little outside their cell.
     if (onChanged) onChanged({X - 2, Y, X + width + 2, Y + f.height});
 }
