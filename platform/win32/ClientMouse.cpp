@@ -39,30 +39,35 @@ HFONT hintFont(UINT dpi) {
     return CreateFontIndirectW(&ncm.lfStatusFont);
 }
 
+void paintHint(::HWND hwnd, HDC dc) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_INFOTEXT));
+    const int len = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(len) + 1, L'\0');
+    GetWindowTextW(hwnd, text.data(), len + 1);
+    text.resize(static_cast<std::size_t>(len));
+    const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    const int m = static_cast<int>(std::lround(4 * GetDpiForWindow(hwnd) / 96.0));
+    InflateRect(&r, -m, -m);
+    DrawTextW(dc, text.c_str(), len, &r, DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+}
+
 LRESULT CALLBACK hintProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_INFOTEXT));
-        const int len = GetWindowTextLengthW(hwnd);
-        std::wstring text(static_cast<std::size_t>(len) + 1, L'\0');
-        GetWindowTextW(hwnd, text.data(), len + 1);
-        text.resize(static_cast<std::size_t>(len));
-        const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        const HGDIOBJ old = SelectObject(dc, font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        const int m = static_cast<int>(std::lround(4 * GetDpiForWindow(hwnd) / 96.0));
-        InflateRect(&r, -m, -m);
-        DrawTextW(dc, text.c_str(), len, &r, DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
-        SelectObject(dc, old);
+        paintHint(hwnd, dc);
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT: paintHint(hwnd, reinterpret_cast<HDC>(wp)); return 0;  // for pictures of the window
     case WM_NCHITTEST: return HTTRANSPARENT;  // the pointer goes on to the clock
     default: return DefWindowProcW(hwnd, msg, wp, lp);
     }

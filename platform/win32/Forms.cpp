@@ -235,8 +235,6 @@ void paint(TForm& form, ::HWND hwnd) {
     BackEnd::of(form).anyNeeded = false;
 }
 
-void dpiChanged(TForm& form, UINT dpi, const RECT& suggested);
-
 LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);

@@ -246,7 +246,10 @@ TEST_F(Win32Display, TheTooltipOnACallSignTellsTheBeacon) {
 // F11 fills the monitor with the picture in its margins and hides the menu; the menu's keys still
 // work, the top edge and F10 bring the menu back; Escape gives the window back as it was.
 TEST_F(Win32Display, FullScreenComesAndGoesByItsKeys) {
-    designGroesse();
+    // A window that fits the screen at every DPI of the tests, so leaving full screen keeps it.
+    FormSkalmo->setClientWidth(600);
+    FormSkalmo->setClientHeight(412);
+    vcl::Application.ProcessMessages();
     auswerten();
     const ::HWND h = hwnd(*FormSkalmo);
     const RECT vorher = rahmen(h);
@@ -302,8 +305,8 @@ TEST_F(Win32Display, FullScreenComesAndGoesByItsKeys) {
     EXPECT_TRUE(EqualRect(&vorher, &danach));
     EXPECT_EQ(GetMenu(h), menu);
     EXPECT_NE(GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION, 0);
-    EXPECT_EQ(FormSkalmo->ClientWidth(), 800);
-    EXPECT_EQ(FormSkalmo->ClientHeight(), 550);
+    EXPECT_EQ(FormSkalmo->ClientWidth(), 600);
+    EXPECT_EQ(FormSkalmo->ClientHeight(), 412);
     EXPECT_EQ(vcl::win32CanvasOrigin(*FormSkalmo).X, 0);
 }
 
