@@ -12,7 +12,9 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace vcl {
@@ -29,14 +31,19 @@ std::wstring wide(const std::string& text) {
     return w;
 }
 
-HFONT hintFont(UINT dpi) {
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof ncm;
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0, dpi)) {
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof ncm.lfStatusFont, &ncm.lfStatusFont);
-        ncm.lfStatusFont.lfHeight = MulDiv(ncm.lfStatusFont.lfHeight, static_cast<int>(dpi), 96);
-    }
-    return CreateFontIndirectW(&ncm.lfStatusFont);
+// The dialogs' font at the window's scale, as the buttons have it.
+HFONT hintFont(double ratio) {
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * ratio));
+    return CreateFontIndirectW(&lf);
+}
+
+// The space around the text: a third of the font's height.
+int hintMargin(HFONT font) {
+    LOGFONTW lf{};
+    GetObjectW(font, sizeof lf, &lf);
+    return std::max(2L, std::labs(lf.lfHeight) / 3);
 }
 
 void paintHint(::HWND hwnd, HDC dc) {
@@ -52,7 +59,7 @@ void paintHint(::HWND hwnd, HDC dc) {
     const HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    const int m = static_cast<int>(std::lround(4 * GetDpiForWindow(hwnd) / 96.0));
+    const int m = hintMargin(font);
     InflateRect(&r, -m, -m);
     DrawTextW(dc, text.c_str(), len, &r, DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
@@ -132,9 +139,8 @@ struct TClientMouse::Impl {
         }
         if (!hint) hint = makeHintWindow(owner);
         if (!hint) return;
-        const UINT dpi = GetDpiForWindow(owner);
         if (font) DeleteObject(font);
-        font = hintFont(dpi ? dpi : 96);
+        font = hintFont(win32Ratio(*form));
         SetWindowLongPtrW(hint, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(font));
         const std::wstring w = wide(text);
         SetWindowTextW(hint, w.c_str());
@@ -144,17 +150,17 @@ struct TClientMouse::Impl {
         DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &size, DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
         SelectObject(dc, old);
         ReleaseDC(hint, dc);
-        const int m = static_cast<int>(std::lround(4 * (dpi ? dpi : 96) / 96.0));
+        const int m = hintMargin(font);
         const int width = size.right + 2 * m, height = size.bottom + 2 * m;
         POINT p = device(at.x, at.y);
         ClientToScreen(owner, &p);
-        p.x += m * 4;
-        p.y += m * 5;  // clear of the pointer
+        p.x += m * 3;
+        p.y += m * 4;  // clear of the pointer
         MONITORINFO mi{};
         mi.cbSize = sizeof mi;
         if (GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi)) {
             if (p.x + width > mi.rcWork.right) p.x = mi.rcWork.right - width;
-            if (p.y + height > mi.rcWork.bottom) p.y -= height + m * 7;
+            if (p.y + height > mi.rcWork.bottom) p.y -= height + m * 6;
             if (p.x < mi.rcWork.left) p.x = mi.rcWork.left;
             if (p.y < mi.rcWork.top) p.y = mi.rcWork.top;
         }
