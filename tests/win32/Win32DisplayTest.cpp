@@ -331,6 +331,47 @@ TEST(Win32Canvas, TheFontCacheIsBoundedAndDrawsAsAFreshOne) {
     EXPECT_TRUE(std::equal(viel.pixels(), viel.pixels() + 300 * 80, frisch.pixels()));
 }
 
+// Small call signs are drawn from the face's own outlines, antialiased: GDI's hinting at these
+// sizes draws them aliased and moves each glyph in its cell, so that some gaps look wider.
+TEST(Win32Canvas, SmallTextIsAntialiasedAndKeepsTheFacesSpacing) {
+    vcl::DibCanvas c;
+    c.newImage(120, 30, vcl::clBlack);
+    c.Font.Name = "Courier";
+    c.Font.setHeight(19);
+    c.Font.Color = vcl::clLime;
+    c.Brush.Color = vcl::clBlack;
+    c.TextOut(2, 2, "VE8AT");
+    int halb = 0;  // pixels between the green and the black
+    for (int i = 0; i < 120 * 30; ++i) {
+        const std::uint32_t g = (c.pixels()[i] >> 8) & 0xFF;
+        if (g > 0 && g < 0xFF) ++halb;
+    }
+    EXPECT_GT(halb, 20);
+    // The same glyph at each of its places in a run looks the same but for a shift below a pixel:
+    // its ink's centre lies where the run's unrounded advance puts it.
+    c.newImage(200, 30, vcl::clBlack);
+    c.TextOut(0, 2, "IIIIIIIIII");
+    const double vorschub = c.TextWidth("IIIIIIIIII") / 10.0;
+    std::vector<double> mitte;
+    double summe = 0, gewicht = 0;
+    bool drin = false;
+    for (int x = 0; x < 200; ++x) {
+        double spalte = 0;
+        for (int y = 0; y < 30; ++y) spalte += (c.pixels()[y * 200 + x] >> 8) & 0xFF;
+        if (spalte > 0) {
+            summe += spalte * x;
+            gewicht += spalte;
+            drin = true;
+        } else if (drin) {
+            mitte.push_back(summe / gewicht);
+            summe = gewicht = 0;
+            drin = false;
+        }
+    }
+    ASSERT_EQ(mitte.size(), 10u);
+    for (std::size_t i = 1; i < mitte.size(); ++i) EXPECT_NEAR(mitte[i] - mitte[0], static_cast<double>(i) * vorschub, 0.75) << i;
+}
+
 // After the clock is set back (an hour here: the reading the wake-up was armed with is an hour
 // ahead of the system clock), the wake-up still comes within a second, without WM_TIMECHANGE.
 TEST(Win32WakeUp, AClockSetBackStillWakesAtTheNextSecond) {
