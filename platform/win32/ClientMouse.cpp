@@ -4,6 +4,7 @@
 #include "platform/toolkit/Controls.h"
 
 #include "Win32Access.h"
+#include "platform/toolkit/Application.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -244,7 +245,11 @@ void TClientMouse::PopupMenu(int X, int Y, const std::vector<MenuEintrag>& eintr
     POINT p = m_impl->device(X, Y);
     ClientToScreen(owner, &p);
     m_impl->hide();
+    // The menu's own loop waits for the choice; the clock goes on meanwhile through a timer
+    // that loop dispatches, just as often as a second must be met.
+    const UINT_PTR uhr = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](::HWND, UINT, UINT_PTR, DWORD) { Application.idle(); });
     const auto chosen = static_cast<UINT_PTR>(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y, 0, owner, nullptr));
+    if (uhr) KillTimer(nullptr, uhr);
     DestroyMenu(m);
     if (chosen >= 1 && chosen <= eintraege.size())
         if (const auto& f = eintraege[chosen - 1].ausfuehren) f();

@@ -310,6 +310,44 @@ TEST_F(Win32Display, FullScreenComesAndGoesByItsKeys) {
     EXPECT_EQ(vcl::win32CanvasOrigin(*FormSkalmo).X, 0);
 }
 
+// The context menu asked for on the client area reaches the program in logical pixels; while
+// its menu is open, the clock goes on.
+TEST_F(Win32Display, TheContextMenuKeepsTheClockGoing) {
+    designGroesse();
+    auswerten();
+    const ::HWND h = hwnd(*FormSkalmo);
+    const double r = vcl::win32Ratio(*FormSkalmo);
+    static int runden = 0;
+    runden = 0;
+    const vcl::TIdleEvent idle = vcl::Application.OnIdle;
+    vcl::Application.OnIdle = [idle](vcl::TObject* s, bool& done) {
+        ++runden;
+        idle(s, done);
+    };
+    POINT gefragt{-1, -1};
+    bool gewaehlt = false;
+    FormSkalmo->maus()->OnContextMenu = [&](int x, int y) {
+        gefragt = {x, y};
+        // Closed once the clock has gone on a few rounds (or, where it stands, at last anyway);
+        // nothing chosen.
+        SetTimer(nullptr, 0, 50, [](::HWND, UINT, UINT_PTR id, DWORD) {
+            static int warten = 0;
+            if (runden < 3 && ++warten < 400) return;
+            KillTimer(nullptr, id);
+            EndMenu();
+        });
+        FormSkalmo->maus()->PopupMenu(x, y, {{"kurzer Weg", [&] { gewaehlt = true; }}});
+    };
+    POINT bildschirm{geraet(300, r), geraet(200, r)};
+    ClientToScreen(h, &bildschirm);
+    SendMessageW(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(bildschirm.x, bildschirm.y));
+    vcl::Application.OnIdle = idle;
+    EXPECT_EQ(gefragt.x, 300);
+    EXPECT_EQ(gefragt.y, 200);
+    EXPECT_GE(runden, 3);
+    EXPECT_FALSE(gewaehlt);
+}
+
 // A window resized by hand through many sizes keeps a bounded number of fonts, and what it
 // draws afterwards is what a fresh canvas draws.
 TEST(Win32Canvas, TheFontCacheIsBoundedAndDrawsAsAFreshOne) {
