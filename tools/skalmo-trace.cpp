@@ -15,6 +15,8 @@
 //                                    evaluation)
 //                [--hint-png FILE]   (with --hint: the window's image with that tooltip shown
 //                                    at the call sign)
+//                [--scale F]         (the pictures at F device pixels to a logical one, as on a
+//                                    screen of that scale: 1.5 at 144 dpi; the operations stay)
 //   skalmo-trace --help               (this usage, on standard output)
 //   The user's settings are never read: with none of these, nothing is configured.
 #include "app/SkalmoWindow.h"
@@ -44,7 +46,7 @@ int usageError(const std::string& text) {
     if (!text.empty()) std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(text.empty() ? stdout : stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
                          "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc] [--lang de|en]\n"
-                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]]\n");
+                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]] [--scale F]\n");
     return text.empty() ? 0 : 2;
 }
 
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     std::string lang = "de";
     std::optional<std::int64_t> rigFrequency;
     std::optional<int> hintBeacon;
+    double scale = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--utc") {
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
         }
         if (arg == "--help") return usageError({});
         constexpr const char* kOptions[] = {"--size",    "--time",          "--ops",  "--png",     "--sync-png", "--lang",
-                                            "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png"};
+                                            "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png", "--scale"};
         if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
             return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
@@ -135,6 +138,12 @@ int main(int argc, char** argv) {
                 hz > 100'000'000'000LL)
                 return usageError(std::string("bad frequency '") + value + "' (expected Hz, e.g. 21150000)");
             rigFrequency = hz;
+        } else if (arg == "--scale") {
+            double f = 0;
+            int used = 0;
+            if (std::sscanf(value, "%lf%n", &f, &used) != 1 || used != static_cast<int>(std::strlen(value)) || !(f >= 0.25 && f <= 8))
+                return usageError(std::string("bad scale '") + value + "' (expected a factor from 0.25 to 8, e.g. 1.5)");
+            scale = f;
         } else if (arg == "--hint-png") {
             hintFile = value;
         } else if (arg == "--hint") {
@@ -151,6 +160,7 @@ int main(int argc, char** argv) {
     vcl::SetClockSource([] { return heldTime; });
     vcl::SetClockStateSource([] { return clockState; });
     vcl::useOffscreenDisplay();
+    vcl::setDevicePixelRatio(scale);  // never the screen's: the same picture on every machine
 
     using SkalmoWindow::FormSkalmo;
     vcl::Application.Initialize(argc, argv);

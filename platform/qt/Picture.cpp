@@ -10,10 +10,14 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <string>
 
 namespace vcl {
 
 void useOffscreenDisplay() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
+// Qt's own scale factor, read when the application starts: every screen then has this ratio.
+void setDevicePixelRatio(double ratio) { setenv("QT_SCALE_FACTOR", std::to_string(ratio).c_str(), 1); }
 
 bool saveCanvasPng(TForm& form, const std::string& path) {
     return imageCanvas(form).image().save(QString::fromStdString(path), "PNG");

@@ -10,6 +10,9 @@ namespace vcl {
 // Before Application.Initialize: windows that need no screen where the window system offers
 // that (Qt's offscreen platform); elsewhere nothing changes.
 void useOffscreenDisplay();
+// Before Application.Initialize: the windows' canvases have this many device pixels to a logical
+// one, as on a screen of that scale (1.5 at 144 dpi), whatever the screen's own.
+void setDevicePixelRatio(double ratio);
 // The form's canvas as drawn so far, as a PNG file.
 bool saveCanvasPng(TForm& form, const std::string& path);
 // What the form's window shows below its menu, its controls included, as a PNG file.

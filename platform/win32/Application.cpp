@@ -33,6 +33,9 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize(int&, char**, bool) {
     if (m_wakeUp) return;
+    // As the manifest says, for programs without it too (the trace tool, the tests): windows in
+    // the screen's pixels, and the DPI told.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     // The new second is what woke us: evaluate now rather than after another loop round.
     m_wakeUp = std::make_unique<SecondWakeUp>([this] { idle(); });
 }

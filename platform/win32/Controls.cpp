@@ -1,6 +1,6 @@
 // The controls beyond the button on Win32: the system's own STATIC, EDIT and COMBOBOX windows on
 // the form's client area, so that the keyboard, screen readers and the theme treat them as in
-// any other program. The pointer and tooltip over the clock are not in the Windows program yet.
+// any other program.
 #include "platform/toolkit/Controls.h"
 
 #include "NativeControls.h"
@@ -14,6 +14,7 @@
 #undef PostMessage
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <map>
 #include <optional>
@@ -45,11 +46,19 @@ std::string fensterText(::HWND h) {
     return schmal(w);
 }
 
+// Each control's rectangle in the form's logical pixels: the window lays it out again at its
+// DPI and scale (win32LayOut), as it does its buttons.
+std::map<::HWND, RECT>& lagen() {
+    static std::map<::HWND, RECT> l;
+    return l;
+}
+
 ::HWND kind(TForm& owner, const wchar_t* klasse, DWORD stil, DWORD exStil, int left, int top, int width, int height) {
     const auto eltern = static_cast<::HWND>(win32Window(owner));
     ::HWND h = CreateWindowExW(exStil, klasse, L"", WS_CHILD | WS_VISIBLE | stil, left, top, width, height, eltern, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    lagen()[h] = RECT{left, top, left + width, top + height};
+    win32LayOut(owner);
     return h;
 }
 
@@ -72,6 +81,7 @@ std::map<::HWND, ::HWND>& fokusWunsch() {
 
 void zerstoere(::HWND h) {
     eintraege().erase(h);
+    lagen().erase(h);
     std::erase_if(fokusWunsch(), [h](const auto& w) { return w.second == h; });
     if (h && IsWindow(h)) DestroyWindow(h);
 }
@@ -115,9 +125,6 @@ struct TEdit::Impl {
 };
 struct TComboBox::Impl {
     ::HWND hwnd = nullptr;
-};
-struct TClientMouse::Impl {
-    std::string hint;
 };
 
 // ---- Label -------------------------------------------------------------------------------------
@@ -262,6 +269,17 @@ void placeOverOwner(void* window, void* owner) {
     SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void layOutControls(void* window, double factor, void* font) {
+    const auto fenster = static_cast<::HWND>(window);
+    for (const auto& [h, r] : lagen()) {
+        if (GetParent(h) != fenster) continue;
+        const auto skaliert = [factor](LONG v) { return static_cast<int>(std::lround(v * factor)); };
+        SetWindowPos(h, nullptr, skaliert(r.left), skaliert(r.top), skaliert(r.right - r.left), skaliert(r.bottom - r.top),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+}
+
 bool focusAsked(void* window) {
     const auto it = fokusWunsch().find(static_cast<::HWND>(window));
     if (it == fokusWunsch().end()) return false;
@@ -270,16 +288,5 @@ bool focusAsked(void* window) {
     fokussiere(ziel);
     return true;
 }
-
-TClientMouse::TClientMouse(TForm&) : m_impl(std::make_unique<Impl>()) {}
-TClientMouse::~TClientMouse() = default;
-void TClientMouse::ShowHint(int, int, const std::string& text) { m_impl->hint = text; }
-void TClientMouse::RenewHint(const std::string& text) {
-    if (!m_impl->hint.empty()) m_impl->hint = text;
-}
-bool TClientMouse::ShiftDown() const { return false; }
-// No context menu is offered here yet: OnContextMenu is never raised.
-void TClientMouse::PopupMenu(int, int, const std::vector<MenuEintrag>&) {}
-std::string TClientMouse::Hint() const { return m_impl->hint; }
 
 }  // namespace vcl

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -45,7 +46,12 @@ struct DibCanvas::Gdi {
     HBITMAP bitmap = nullptr;
     HGDIOBJ oldBitmap = nullptr;
     std::uint32_t* bits = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // logical
+    int deviceWidth = 0, deviceHeight = 0;
+    double ratio = 1.0;
+
+    // A logical coordinate or length in device pixels.
+    int dev(int v) const { return ratio == 1.0 ? v : static_cast<int>(std::lround(v * ratio)); }
 
     // A face's design metrics: em square, ascent and descent, advances by character; read from
     // GDI once per face and style at the em square's size, where they are exact.
@@ -54,12 +60,22 @@ struct DibCanvas::Gdi {
         int em = 2048, ascent = 0, descent = 0;
         std::map<wchar_t, int> advances;
     };
-    // Fonts by name, unit, value and style; the scene switches between very few.
+    // Fonts by name, unit, value and style; the scene switches between very few, but a window
+    // resized by hand passes through many sizes: past this many, the cache starts afresh.
+    static constexpr std::size_t kMaxFonts = 24;
+    // A glyph's coverage, unhinted, 0 to 64 a pixel, and where its box lies from the pen
+    // position on the baseline.
+    struct Glyph {
+        int width = 0, height = 0, left = 0, top = 0;  // top: pixels above the baseline
+        std::vector<std::uint8_t> coverage;
+    };
     struct Font {
         HFONT font;
-        int px;      // em size in pixels
+        int px;      // em size in logical pixels
         int ascent, height;
         Design* design;
+        int deviceAscent;
+        std::map<wchar_t, Glyph> glyphs;
     };
     std::map<std::string, Font> fonts;
     std::map<std::string, Design> designs;
@@ -75,6 +91,14 @@ struct DibCanvas::Gdi {
         if (bitmap) DeleteObject(bitmap);
         for (auto& [k, f] : fonts) DeleteObject(f.font);
         for (auto& [k, d] : designs) DeleteObject(d.font);
+    }
+
+    void dropFonts() {
+        if (dc) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        for (auto& [k, f] : fonts) DeleteObject(f.font);
+        fonts.clear();
+        font = nullptr;
+        fontKey.clear();
     }
 
     Design& designOf(const TFont& f) {
@@ -108,6 +132,61 @@ struct DibCanvas::Gdi {
         return pixels(to2606(d.ascent, s)) + pixels(to2606(d.descent, s));
     }
 
+    // GDI hints glyphs to the pixel grid at small sizes, each by itself, and draws them aliased
+    // where the font's own table says so: in a run of call signs some gaps then look a pixel
+    // wider than others. Unhinted outlines, antialiased, keep the face's own spacing, as the
+    // free desktops draw it.
+    const Glyph& glyph(Font& f, wchar_t c) {
+        auto it = f.glyphs.find(c);
+        if (it != f.glyphs.end()) return it->second;
+        Glyph g;
+        GLYPHMETRICS gm{};
+        const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        const HGDIOBJ old = SelectObject(dc, f.font);
+        constexpr UINT kFormat = GGO_GRAY8_BITMAP | GGO_UNHINTED;
+        const DWORD size = GetGlyphOutlineW(dc, c, kFormat, &gm, 0, nullptr, &identity);
+        if (size != GDI_ERROR && size > 0) {
+            std::vector<std::uint8_t> raw(size);
+            if (GetGlyphOutlineW(dc, c, kFormat, &gm, size, raw.data(), &identity) != GDI_ERROR) {
+                g.width = static_cast<int>(gm.gmBlackBoxX);
+                g.height = static_cast<int>(gm.gmBlackBoxY);
+                g.left = gm.gmptGlyphOrigin.x;
+                g.top = gm.gmptGlyphOrigin.y;
+                const std::size_t stride = (static_cast<std::size_t>(g.width) + 3) & ~std::size_t{3};  // rows of whole words
+                if (stride * static_cast<std::size_t>(g.height) <= raw.size()) {
+                    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+                    for (int y = 0; y < g.height; ++y)
+                        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)), g.width,
+                                    g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+                } else {
+                    g.width = g.height = 0;
+                }
+            }
+        }
+        SelectObject(dc, old);
+        return f.glyphs.emplace(c, std::move(g)).first->second;
+    }
+
+    // The glyph's coverage laid over the bitmap in the colour (0x00RRGGBB), pen at (x, baseline).
+    void blend(const Glyph& g, int x, int baseline, std::uint32_t color) {
+        const int left = x + g.left, top = baseline - g.top;
+        for (int y = std::max(0, -top); y < g.height && top + y < deviceHeight; ++y) {
+            std::uint32_t* row = bits + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(deviceWidth);
+            const std::uint8_t* a = g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+            for (int i = std::max(0, -left); i < g.width && left + i < deviceWidth; ++i) {
+                const std::uint32_t k = a[i] > 64 ? 64 : a[i];
+                if (k == 0) continue;
+                std::uint32_t& p = row[left + i];
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const std::uint32_t under = (p >> shift) & 0xFF, over = (color >> shift) & 0xFF;
+                    out |= ((under * (64 - k) + over * k + 32) / 64) << shift;
+                }
+                p = out;
+            }
+        }
+    }
+
     int advance(Design& d, wchar_t c) {
         auto it = d.advances.find(c);
         if (it != d.advances.end()) return it->second;
@@ -118,22 +197,23 @@ struct DibCanvas::Gdi {
         return d.advances.emplace(c, w).first->second;
     }
 
-    // Where each character of the text ends, in pixels from its start: unhinted advances in
-    // 1/64 pixel added up, rounded once per position. GDI's own hinted advances, whole pixels
+    // Where each character of the text ends, in 1/64 pixel from its start: unhinted advances
+    // added up, each position rounded once (pixels()). GDI's own hinted advances, whole pixels
     // per glyph, make a run of Courier New up to a pixel a character wider.
-    std::vector<int> ends(const std::wstring& text) {
+    std::vector<long long> ends(const std::wstring& text) {
         Design& d = *font->design;
         const long long s = scale1616(d, font->px);
-        std::vector<int> e;
+        std::vector<long long> e;
         e.reserve(text.size());
         long long sum = 0;
         for (const wchar_t c : text) {
             const long long linear = (advance(d, c) * s + 32) / 64;  // 16.16
             sum += linear >> 10;  // truncated, as FreeType hands it on
-            e.push_back(pixels(sum));
+            e.push_back(sum);
         }
         return e;
     }
+    static int runWidth(const std::vector<long long>& e) { return e.empty() ? 0 : pixels(e.back()); }
 
     HFONT create(const TFont& f, int px) const {
         const std::wstring face = faceFor(f.Name);
@@ -162,6 +242,7 @@ struct DibCanvas::Gdi {
         if (font && key == fontKey) return *font;
         auto it = fonts.find(key);
         if (it == fonts.end()) {
+            if (fonts.size() >= kMaxFonts) dropFonts();
             Design& d = designOf(f);
             int px = 1;
             if (f.unit() == TFont::Unit::Size) {
@@ -172,8 +253,8 @@ struct DibCanvas::Gdi {
             } else {
                 px = std::max(1, -value);
             }
-            HFONT h = create(f, px);
-            it = fonts.emplace(key, Font{h, px, ascentAt(d, px), cellAt(d, px), &d}).first;
+            HFONT h = create(f, dev(px));
+            it = fonts.emplace(key, Font{h, px, ascentAt(d, px), cellAt(d, px), &d, ascentAt(d, dev(px)), {}}).first;
         }
         fontKey = std::move(key);
         font = &it->second;
@@ -190,8 +271,13 @@ DibCanvas::DibCanvas() : m_gdi(std::make_unique<Gdi>()) {
 
 DibCanvas::~DibCanvas() = default;
 
-void DibCanvas::newImage(int width, int height, TColor fill) {
+void DibCanvas::newImage(int width, int height, TColor fill, double ratio) {
     Gdi& g = *m_gdi;
+    if (!(ratio > 0)) ratio = 1.0;
+    if (ratio != g.ratio) {
+        g.dropFonts();  // made for the device pixels of the old ratio
+        g.ratio = ratio;
+    }
     if (g.oldBitmap) SelectObject(g.dc, g.oldBitmap);
     if (g.bitmap) DeleteObject(g.bitmap);
     g.bitmap = nullptr;
@@ -199,23 +285,28 @@ void DibCanvas::newImage(int width, int height, TColor fill) {
     g.bits = nullptr;
     g.width = std::max(0, width);
     g.height = std::max(0, height);
-    if (g.width == 0 || g.height == 0) return;
+    g.deviceWidth = g.dev(g.width);
+    g.deviceHeight = g.dev(g.height);
+    if (g.deviceWidth == 0 || g.deviceHeight == 0) {
+        g.width = g.height = g.deviceWidth = g.deviceHeight = 0;
+        return;
+    }
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = g.width;
-    bi.bmiHeader.biHeight = -g.height;  // top row first
+    bi.bmiHeader.biWidth = g.deviceWidth;
+    bi.bmiHeader.biHeight = -g.deviceHeight;  // top row first
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     g.bitmap = CreateDIBSection(g.dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!g.bitmap) {
-        g.width = g.height = 0;
+        g.width = g.height = g.deviceWidth = g.deviceHeight = 0;
         return;
     }
     g.bits = static_cast<std::uint32_t*>(bits);
     g.oldBitmap = SelectObject(g.dc, g.bitmap);
-    const RECT all{0, 0, g.width, g.height};
+    const RECT all{0, 0, g.deviceWidth, g.deviceHeight};
     HBRUSH b = CreateSolidBrush(gdiColor(fill));
     ::FillRect(g.dc, &all, b);
     DeleteObject(b);
@@ -223,6 +314,13 @@ void DibCanvas::newImage(int width, int height, TColor fill) {
 
 int DibCanvas::width() const { return m_gdi->width; }
 int DibCanvas::height() const { return m_gdi->height; }
+double DibCanvas::ratio() const { return m_gdi->ratio; }
+int DibCanvas::deviceWidth() const { return m_gdi->deviceWidth; }
+int DibCanvas::deviceHeight() const { return m_gdi->deviceHeight; }
+TRect DibCanvas::toDevice(const TRect& r) const {
+    return {m_gdi->dev(r.Left), m_gdi->dev(r.Top), m_gdi->dev(r.Right), m_gdi->dev(r.Bottom)};
+}
+std::size_t DibCanvas::cachedFonts() const { return m_gdi->fonts.size(); }
 const std::uint32_t* DibCanvas::pixels() const {
     GdiFlush();
     return m_gdi->bits;
@@ -231,7 +329,7 @@ void* DibCanvas::deviceContext() const { return m_gdi->dc; }
 
 bool DibCanvas::savePng(const std::string& path) const {
     GdiFlush();
-    return writePng(path, m_gdi->bits, m_gdi->width, m_gdi->height);
+    return writePng(path, m_gdi->bits, m_gdi->deviceWidth, m_gdi->deviceHeight);
 }
 
 namespace {
@@ -239,13 +337,13 @@ namespace {
 // Pen and brush selected for one operation, put back when it ends.
 class Tools {
 public:
-    Tools(HDC dc, const TPen& pen, const TBrush& brush, bool usePen = true) : m_dc(dc) {
-        if (!usePen || pen.Style == TPenStyle::psClear) {
+    Tools(HDC dc, const TPen& pen, const TBrush& brush, double ratio) : m_dc(dc) {
+        if (pen.Style == TPenStyle::psClear) {
             m_oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
         } else {
             // Wide pens with round caps and joins, as elsewhere; a 1-pixel pen is a cosmetic one.
             LOGBRUSH lb{BS_SOLID, gdiColor(pen.Color), 0};
-            const DWORD width = static_cast<DWORD>(std::max(1, pen.Width));
+            const DWORD width = static_cast<DWORD>(std::max(1L, std::lround(std::max(1, pen.Width) * ratio)));
             m_pen = width > 1 ? ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, width, &lb, 0, nullptr)
                               : CreatePen(PS_SOLID, 1, gdiColor(pen.Color));
             m_oldPen = SelectObject(dc, m_pen);
@@ -277,7 +375,8 @@ private:
 
 void DibCanvas::doFillRect(const TRect& r) {
     if (!m_gdi->bitmap) return;
-    const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    const TRect d = toDevice(r);
+    const RECT rc{d.Left, d.Top, d.Right, d.Bottom};
     HBRUSH b = CreateSolidBrush(gdiColor(Brush.Color));
     ::FillRect(m_gdi->dc, &rc, b);
     DeleteObject(b);
@@ -287,8 +386,9 @@ void DibCanvas::doFillRect(const TRect& r) {
 void DibCanvas::doEllipse(int X1, int Y1, int X2, int Y2) {
     if (!m_gdi->bitmap) return;
     {
-        const Tools t(m_gdi->dc, Pen, Brush);
-        ::Ellipse(m_gdi->dc, X1, Y1, X2, Y2);  // right and bottom edges outside, as the canvas says
+        const Tools t(m_gdi->dc, Pen, Brush, m_gdi->ratio);
+        const Gdi& g = *m_gdi;
+        ::Ellipse(g.dc, g.dev(X1), g.dev(Y1), g.dev(X2), g.dev(Y2));  // right and bottom edges outside, as the canvas says
     }
     const int m = Pen.Width / 2 + 1;
     if (onChanged) onChanged({std::min(X1, X2) - m, std::min(Y1, Y2) - m, std::max(X1, X2) + m, std::max(Y1, Y2) + m});
@@ -300,11 +400,11 @@ void DibCanvas::doPolygon(std::span<const TPoint> points) {
     p.reserve(points.size());
     TRect reach{points[0].X, points[0].Y, points[0].X, points[0].Y};
     for (const TPoint& q : points) {
-        p.push_back({q.X, q.Y});
+        p.push_back({m_gdi->dev(q.X), m_gdi->dev(q.Y)});
         reach = {std::min(reach.Left, q.X), std::min(reach.Top, q.Y), std::max(reach.Right, q.X), std::max(reach.Bottom, q.Y)};
     }
     {
-        const Tools t(m_gdi->dc, Pen, Brush);
+        const Tools t(m_gdi->dc, Pen, Brush, m_gdi->ratio);
         ::Polygon(m_gdi->dc, p.data(), static_cast<int>(p.size()));
     }
     const int m = Pen.Width / 2 + 2;
@@ -314,9 +414,9 @@ void DibCanvas::doPolygon(std::span<const TPoint> points) {
 void DibCanvas::doLine(TPoint from, TPoint to) {
     if (!m_gdi->bitmap || Pen.Style == TPenStyle::psClear) return;
     {
-        const Tools t(m_gdi->dc, Pen, TBrush{TBrushStyle::bsClear, clBlack});
-        MoveToEx(m_gdi->dc, from.X, from.Y, nullptr);
-        ::LineTo(m_gdi->dc, to.X, to.Y);
+        const Tools t(m_gdi->dc, Pen, TBrush{TBrushStyle::bsClear, clBlack}, m_gdi->ratio);
+        MoveToEx(m_gdi->dc, m_gdi->dev(from.X), m_gdi->dev(from.Y), nullptr);
+        ::LineTo(m_gdi->dc, m_gdi->dev(to.X), m_gdi->dev(to.Y));
     }
     const int m = Pen.Width / 2 + 2;
     if (onChanged)
@@ -325,29 +425,37 @@ void DibCanvas::doLine(TPoint from, TPoint to) {
 
 void DibCanvas::doTextOut(int X, int Y, std::string_view text) {
     if (!m_gdi->bitmap) return;
-    const Gdi::Font& f = m_gdi->select(Font);
+    Gdi& g = *m_gdi;
+    const Gdi::Font& f = g.select(Font);
     const std::wstring w = wide(text);
-    const std::vector<int> ends = m_gdi->ends(w);
-    const int width = ends.empty() ? 0 : ends.back();
-    const RECT cell{X, Y, X + width, Y + f.height};
+    const std::vector<long long> ends = g.ends(w);
+    const int width = Gdi::runWidth(ends);
+    const TRect d = toDevice({X, Y, X + width, Y + f.height});
+    const RECT cell{d.Left, d.Top, d.Right, d.Bottom};
     if (Brush.Style == TBrushStyle::bsSolid) {
         HBRUSH b = CreateSolidBrush(gdiColor(Brush.Color));
         ::FillRect(m_gdi->dc, &cell, b);
         DeleteObject(b);
     }
-    SetTextColor(m_gdi->dc, gdiColor(Font.Color));
-    // Each glyph where the measured run puts it, so the text fills its cell exactly.
-    std::vector<INT> dx(ends.size());
-    for (std::size_t i = 0; i < ends.size(); ++i) dx[i] = ends[i] - (i ? ends[i - 1] : 0);
-    ExtTextOutW(m_gdi->dc, X, Y, 0, nullptr, w.c_str(), static_cast<UINT>(w.size()), dx.data());
+    // Each glyph where the measured run puts it, so the text fills its cell exactly; on a finer
+    // device, where the unrounded run puts it.
+    const auto at = [&](std::size_t i) {
+        if (i == 0) return 0;
+        if (g.ratio == 1.0) return Gdi::pixels(ends[i - 1]);
+        return static_cast<int>(std::lround(static_cast<double>(ends[i - 1]) * g.ratio / 64.0));
+    };
+    GdiFlush();  // the cell's fill is in the bitmap before the glyphs go over it
+    const COLORREF c = gdiColor(Font.Color);
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    Gdi::Font& font = *const_cast<Gdi::Font*>(&f);
+    for (std::size_t i = 0; i < w.size(); ++i) g.blend(g.glyph(font, w[i]), d.Left + at(i), d.Top + f.deviceAscent, rgb);
     // Glyphs may reach a little outside their cell.
     if (onChanged) onChanged({X - 2, Y, X + width + 2, Y + f.height});
 }
 
 int DibCanvas::doTextWidth(std::string_view text) {
     m_gdi->select(Font);
-    const std::vector<int> ends = m_gdi->ends(wide(text));
-    return ends.empty() ? 0 : ends.back();
+    return Gdi::runWidth(m_gdi->ends(wide(text)));
 }
 
 // ---- PNG ---------------------------------------------------------------------------------

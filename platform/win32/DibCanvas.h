@@ -19,11 +19,19 @@ public:
     DibCanvas(const DibCanvas&) = delete;
     DibCanvas& operator=(const DibCanvas&) = delete;
 
-    // New bitmap of the given size, filled with the colour; drawing made so far is lost.
-    void newImage(int width, int height, TColor fill);
-    int width() const;
-    int height() const;
-    // The pixels, top row first, one 0x00RRGGBB word each.
+    // New bitmap of the given logical size at `ratio` device pixels to a logical one, filled
+    // with the colour; drawing made so far is lost. Drawing goes on in logical pixels.
+    void newImage(int width, int height, TColor fill, double ratio = 1.0);
+    int width() const;   // logical
+    int height() const;  // logical
+    double ratio() const;
+    int deviceWidth() const;
+    int deviceHeight() const;
+    // A logical rectangle as the device pixels that show it.
+    TRect toDevice(const TRect& r) const;
+    // How many fonts the canvas holds now (bounded, however many sizes are drawn).
+    std::size_t cachedFonts() const;
+    // The pixels, device size, top row first, one 0x00RRGGBB word each.
     const std::uint32_t* pixels() const;
     // The memory device context the bitmap is selected into (an HDC), for showing it.
     void* deviceContext() const;

@@ -16,6 +16,7 @@
 #undef TextOut
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -35,6 +36,8 @@ constexpr UINT kPaintRequest = WM_APP + 1;
 constexpr UINT kRelease = WM_APP + 2;
 constexpr UINT kWake = WM_APP + 3;
 constexpr UINT_PTR kFirstMenuId = 1000;
+// Small caption with a close button, no minimise or maximise button, fixed size.
+constexpr DWORD kToolWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_CLIPCHILDREN;
 
 std::wstring wide(const std::string& text) {
     if (text.empty()) return {};
@@ -77,6 +80,17 @@ Key parseKey(const std::string& text) {
 
 bool down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
+// Set by the trace tool: device pixels per logical one, whatever the screen's DPI.
+double ratioOverride = 0;
+
+double dpiScale(::HWND hwnd) {
+    if (ratioOverride > 0) return ratioOverride;
+    const UINT dpi = hwnd ? GetDpiForWindow(hwnd) : GetDpiForSystem();
+    return dpi ? dpi / 96.0 : 1.0;
+}
+
+int scaled(int v, double s) { return s == 1.0 ? v : static_cast<int>(std::lround(v * s)); }
+
 LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 void registerClass() {
@@ -109,6 +123,8 @@ struct TButton::Native {
 
 struct TForm::Native {
     ::HWND hwnd = nullptr;
+    double dpr = 1.0;  // device pixels per logical one, from the window's DPI
+    HFONT buttonFont = nullptr;  // at the DPI and the scale the client area is shown at
     DibCanvas canvas;
     HMENU menu = nullptr;
     TMainMenu* items = nullptr;
@@ -119,6 +135,9 @@ struct TForm::Native {
     bool ownDestroy = false;
     RECT shownNeeded{};  // drawn, not yet shown
     bool anyNeeded = false;
+    std::function<bool(unsigned, std::uintptr_t, std::intptr_t)> mouse;  // sees the mouse's messages first
+    std::function<bool(unsigned, std::uintptr_t, std::intptr_t, std::intptr_t&)> watch;  // sees every message first
+    RECT inset{};  // device pixels around the canvas in the client area (full screen's margins)
 };
 
 struct BackEnd {
@@ -126,12 +145,66 @@ struct BackEnd {
     static TMenuItem::Native& of(const TMenuItem& i) { return *i.m_native; }
     static TButton::Native& of(const TButton& b) { return *b.m_native; }
     static TForm& owner(const TButton& b) { return b.m_owner; }
+    static const TRect& bounds(const TButton& b) { return b.m_bounds; }
     static const std::vector<TButton*>& buttons(const TForm& f) { return f.m_buttons; }
 };
 
 void* win32Window(const TForm& form) { return BackEnd::of(form).hwnd; }
 void* win32Button(const TButton& button) { return BackEnd::of(button).hwnd; }
 DibCanvas& dibCanvas(TForm& form) { return static_cast<DibCanvas&>(form.Canvas()); }
+double win32Ratio(const TForm& form) { return BackEnd::of(form).dpr; }
+void setWin32MouseListener(TForm& form, std::function<bool(unsigned, std::uintptr_t, std::intptr_t)> listener) {
+    BackEnd::of(form).mouse = std::move(listener);
+}
+void setWin32Watch(TForm& form, std::function<bool(unsigned, std::uintptr_t, std::intptr_t, std::intptr_t&)> watch) {
+    BackEnd::of(form).watch = std::move(watch);
+}
+void setWin32Inset(TForm& form, int left, int top, int right, int bottom) {
+    RECT& r = BackEnd::of(form).inset;
+    if (r.left == left && r.top == top && r.right == right && r.bottom == bottom) return;
+    r = {left, top, right, bottom};
+    if (BackEnd::of(form).hwnd) InvalidateRect(BackEnd::of(form).hwnd, nullptr, FALSE);
+}
+TPoint win32CanvasOrigin(const TForm& form) { return {BackEnd::of(form).inset.left, BackEnd::of(form).inset.top}; }
+void* win32Menu(const TForm& form) { return BackEnd::of(form).menu; }
+void setDevicePixelRatio(double ratio) { ratioOverride = ratio; }
+
+namespace {
+
+// The buttons and controls where the form's DPI and scale put them, in a font to match.
+void layOutButtons(TForm& form) {
+    auto& n = BackEnd::of(form);
+    const double f = n.dpr * form.Scale();
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * f));
+    HFONT font = CreateFontIndirectW(&lf);
+    for (TButton* b : BackEnd::buttons(form)) {
+        const ::HWND h = BackEnd::of(*b).hwnd;
+        const TRect& r = BackEnd::bounds(*b);
+        SetWindowPos(h, nullptr, scaled(r.Left, f), scaled(r.Top, f), scaled(r.Right - r.Left, f), scaled(r.Bottom - r.Top, f),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    layOutControls(n.hwnd, f, font);
+    if (n.buttonFont) DeleteObject(n.buttonFont);
+    n.buttonFont = font;
+}
+
+void dpiChanged(TForm& form, UINT dpi, const RECT& r) {
+    auto& n = BackEnd::of(form);
+    const double before = n.dpr;
+    if (ratioOverride <= 0 && dpi) n.dpr = dpi / 96.0;
+    layOutButtons(form);
+    SetWindowPos(n.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The same logical size on a finer screen brings no WM_SIZE worth the name: draw anew.
+    if (n.dpr != before) {
+        form.resized();
+        form.Invalidate();
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -148,18 +221,18 @@ void paint(TForm& form, ::HWND hwnd) {
     DibCanvas& canvas = dibCanvas(form);
     RECT client;
     GetClientRect(hwnd, &client);
-    const int w = canvas.width(), h = canvas.height();
-    if (w > 0 && h > 0) BitBlt(dc, 0, 0, w, h, static_cast<HDC>(canvas.deviceContext()), 0, 0, SRCCOPY);
+    const RECT& in = BackEnd::of(form).inset;
+    const int w = canvas.deviceWidth(), h = canvas.deviceHeight();
+    if (w > 0 && h > 0) BitBlt(dc, in.left, in.top, w, h, static_cast<HDC>(canvas.deviceContext()), 0, 0, SRCCOPY);
+    // Around the canvas, in the window's colour.
     HBRUSH bg = CreateSolidBrush(isSystemColor(form.Color()) ? GetSysColor(static_cast<int>(form.Color() & 0xFF))
                                                              : static_cast<COLORREF>(form.Color() & 0xFFFFFF));
-    if (w < client.right) {
-        const RECT r{w, 0, client.right, client.bottom};
-        FillRect(dc, &r, bg);
-    }
-    if (h < client.bottom) {
-        const RECT r{0, h, std::min<LONG>(w, client.right), client.bottom};
-        FillRect(dc, &r, bg);
-    }
+    const RECT rest[] = {{0, 0, client.right, in.top},
+                         {0, in.top, in.left, client.bottom},
+                         {in.left + w, in.top, client.right, client.bottom},
+                         {in.left, in.top + h, in.left + w, client.bottom}};
+    for (const RECT& r : rest)
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, bg);
     DeleteObject(bg);
     EndPaint(hwnd, &ps);
     BackEnd::of(form).anyNeeded = false;
@@ -172,6 +245,13 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!form || !liveForms().count(form)) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (BackEnd::of(*form).watch) {
+        std::intptr_t result = 0;
+        if (BackEnd::of(*form).watch(msg, wp, lp, result)) return result;
+    }
+    if (((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_CONTEXTMENU || msg == WM_MOUSELEAVE) &&
+        BackEnd::of(*form).mouse && BackEnd::of(*form).mouse(msg, wp, lp))
+        return 0;
     switch (msg) {
     case WM_PAINT:
         paint(*form, hwnd);
@@ -187,11 +267,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_CLOSE: form->closeRequested(); return 0;
     case WM_TIMECHANGE: Application.idle(); return 0;
-    case WM_DPICHANGED: {
-        const auto* r = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
+    case WM_DPICHANGED: dpiChanged(*form, LOWORD(wp), *reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_GETMINMAXINFO: {
         // Sizes beyond the screen are asked for too (the trace tool's large frames).
         auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
@@ -235,6 +311,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
         if (!BackEnd::of(*form).ownDestroy) {
             BackEnd::of(*form).hwnd = nullptr;
+            BackEnd::of(*form).menu = nullptr;  // went with the window
             form->nativeWindowDestroyed();
         }
         return 0;
@@ -250,8 +327,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 ::HWND createWindow(TForm* form, TFormBorderStyle border) {
     registerClass();
-    const DWORD style = border == TFormBorderStyle::bsToolWindow ? WS_POPUP | WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN
-                                                                 : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD style = border == TFormBorderStyle::bsToolWindow ? kToolWindowStyle : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = border == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME : 0;
     ::HWND hwnd = CreateWindowExW(exStyle, kClassName, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), form);
@@ -315,9 +391,12 @@ void showDrawing() {
         // Straight to the screen: an invalidated rectangle would come back as a paint, and the
         // window's OnPaint is for the paints the window system asks for.
         HDC dc = GetDC(n.hwnd);
-        const RECT& r = n.shownNeeded;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, static_cast<HDC>(n.canvas.deviceContext()), r.left,
-               r.top, SRCCOPY);
+        // Device pixels, with one more around for a rounded edge.
+        const TRect d = n.canvas.toDevice({n.shownNeeded.left, n.shownNeeded.top, n.shownNeeded.right, n.shownNeeded.bottom});
+        const RECT r{std::max(0, d.Left - 1), std::max(0, d.Top - 1), std::min(n.canvas.deviceWidth(), d.Right + 1),
+                     std::min(n.canvas.deviceHeight(), d.Bottom + 1)};
+        BitBlt(dc, n.inset.left + r.left, n.inset.top + r.top, r.right - r.left, r.bottom - r.top,
+               static_cast<HDC>(n.canvas.deviceContext()), r.left, r.top, SRCCOPY);
         ReleaseDC(n.hwnd, dc);
     }
 }
@@ -334,8 +413,8 @@ TButton::TButton(TForm& owner, int left, int top, int width, int height, std::st
     m_native->hwnd = CreateWindowExW(0, L"BUTTON", wide(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                      left, top, width, height, BackEnd::of(owner).hwnd, nullptr, GetModuleHandleW(nullptr),
                                      nullptr);
-    SendMessageW(m_native->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     owner.addButton(this);
+    layOutButtons(owner);
 }
 
 TButton::~TButton() {
@@ -351,14 +430,15 @@ void TButton::setDefault(bool on) {
 
 void TButton::setCancel(bool on) { m_native->isCancel = on; }
 
-// Windows shows the client area at the size asked for; fitOnScreenOf never scales here.
-void TButton::scaleTo(double) {}
+void TButton::scaleTo(double) { layOutButtons(m_owner); }
+void win32LayOut(TForm& form) { layOutButtons(form); }
 
 // ---- Form ----------------------------------------------------------------------------------
 
 TForm::TForm() : m_native(std::make_unique<Native>()) {
     liveForms().insert(this);
     m_native->hwnd = createWindow(this, m_border);
+    m_native->dpr = dpiScale(m_native->hwnd);
     m_native->canvas.onChanged = [this](const TRect& r) {
         Native& n = *m_native;
         const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
@@ -373,9 +453,11 @@ TForm::~TForm() {
     m_native->canvas.onChanged = nullptr;
     if (m_native->hwnd) {
         m_native->ownDestroy = true;
-        DestroyWindow(m_native->hwnd);
+        DestroyWindow(m_native->hwnd);  // and the menu attached to it
+        m_native->menu = nullptr;
     }
     if (m_native->menu) DestroyMenu(m_native->menu);
+    if (m_native->buttonFont) DeleteObject(m_native->buttonFont);
     liveForms().erase(this);
 }
 
@@ -405,39 +487,62 @@ RECT clientRect(::HWND h) {
 }
 }  // namespace
 
-int TForm::Left() const { return windowRect(m_native->hwnd).left; }
-int TForm::Top() const { return windowRect(m_native->hwnd).top; }
+// The toolkit's geometry is in logical pixels; the window's is in the device pixels of its DPI.
+int TForm::Left() const { return scaled(windowRect(m_native->hwnd).left, 1 / m_native->dpr); }
+int TForm::Top() const { return scaled(windowRect(m_native->hwnd).top, 1 / m_native->dpr); }
 int TForm::Width() const {
     const RECT r = windowRect(m_native->hwnd);
-    return r.right - r.left;
+    return scaled(r.right - r.left, 1 / m_native->dpr);
 }
 int TForm::Height() const {
     const RECT r = windowRect(m_native->hwnd);
-    return r.bottom - r.top;
+    return scaled(r.bottom - r.top, 1 / m_native->dpr);
 }
-int TForm::ClientWidth() const { return clientRect(m_native->hwnd).right; }
-int TForm::ClientHeight() const { return clientRect(m_native->hwnd).bottom; }
+int TForm::ClientWidth() const {
+    const RECT& in = m_native->inset;
+    return scaled(std::max<LONG>(0, clientRect(m_native->hwnd).right - in.left - in.right), 1 / m_native->dpr);
+}
+int TForm::ClientHeight() const {
+    const RECT& in = m_native->inset;
+    return scaled(std::max<LONG>(0, clientRect(m_native->hwnd).bottom - in.top - in.bottom), 1 / m_native->dpr);
+}
 TRect TForm::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
-void TForm::setLeft(int v) { SetWindowPos(m_native->hwnd, nullptr, v, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
-void TForm::setTop(int v) { SetWindowPos(m_native->hwnd, nullptr, Left(), v, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
+void TForm::setLeft(int v) {
+    SetWindowPos(m_native->hwnd, nullptr, scaled(v, m_native->dpr), windowRect(m_native->hwnd).top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void TForm::setTop(int v) {
+    SetWindowPos(m_native->hwnd, nullptr, windowRect(m_native->hwnd).left, scaled(v, m_native->dpr), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 void TForm::setWidth(int v) {
-    SetWindowPos(m_native->hwnd, nullptr, 0, 0, std::max(0, v), Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT r = windowRect(m_native->hwnd);
+    SetWindowPos(m_native->hwnd, nullptr, 0, 0, scaled(std::max(0, v), m_native->dpr), r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 void TForm::setHeight(int v) {
-    SetWindowPos(m_native->hwnd, nullptr, 0, 0, Width(), std::max(0, v), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT r = windowRect(m_native->hwnd);
+    SetWindowPos(m_native->hwnd, nullptr, 0, 0, r.right - r.left, scaled(std::max(0, v), m_native->dpr),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::fitClientArea(int w, int h) {
-    w = std::max(0, w);
-    h = std::max(0, h);
-    // The frame and the menu as they are now; a menu that wraps at the new width changes the
-    // second round's answer.
+namespace {
+// The client area of `w` × `h` device pixels; the frame and the menu as they are now, and a menu
+// that wraps at the new width changes the second round's answer.
+void fitDeviceClientArea(::HWND hwnd, int w, int h) {
     for (int round = 0; round < 2; ++round) {
-        const int dx = Width() - ClientWidth(), dy = Height() - ClientHeight();
-        SetWindowPos(m_native->hwnd, nullptr, 0, 0, w + dx, h + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (ClientWidth() == w && ClientHeight() == h) break;
+        const RECT wr = windowRect(hwnd), cr = clientRect(hwnd);
+        const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
+        SetWindowPos(hwnd, nullptr, 0, 0, w + dx, h + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT now = clientRect(hwnd);
+        if (now.right == w && now.bottom == h) break;
     }
+}
+}  // namespace
+
+void TForm::fitClientArea(int w, int h) {
+    fitDeviceClientArea(m_native->hwnd, scaled(std::max(0, w), m_native->dpr), scaled(std::max(0, h), m_native->dpr));
 }
 
 void TForm::setClientWidth(int v) { fitClientArea(v, ClientHeight()); }
@@ -456,9 +561,7 @@ void TForm::setColor(TColor c) {
 void TForm::setBorderStyle(TFormBorderStyle s) {
     if (s == m_border) return;
     m_border = s;
-    // Small caption, no system menu, no minimise, maximise or close button, fixed size.
-    const LONG_PTR style = s == TFormBorderStyle::bsToolWindow ? WS_POPUP | WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN
-                                                               : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const LONG_PTR style = s == TFormBorderStyle::bsToolWindow ? kToolWindowStyle : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const LONG_PTR exStyle = s == TFormBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME : 0;
     const int w = ClientWidth(), h = ClientHeight();
     SetWindowLongPtrW(m_native->hwnd, GWL_STYLE, style);
@@ -507,7 +610,12 @@ void TForm::setPopupMenu(TMainMenu* menu) {
 }
 
 void SetClipboardText(const std::string& text) {
-    const std::wstring w = wide(text);
+    // Lines end in CR LF on Windows' clipboard; a bare LF loses the blank lines in many programs.
+    std::wstring w;
+    for (const wchar_t c : wide(text)) {
+        if (c == L'\n' && (w.empty() || w.back() != L'\r')) w += L'\r';
+        w += c;
+    }
     if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
     if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t))) {
@@ -524,23 +632,42 @@ TRect TForm::WorkArea() const {
     mi.cbSize = sizeof mi;
     HMONITOR m = MonitorFromWindow(m_native->hwnd, MONITOR_DEFAULTTOPRIMARY);
     if (!m || !GetMonitorInfoW(m, &mi)) return {};
-    return {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    const double s = 1 / m_native->dpr;
+    return {scaled(mi.rcWork.left, s), scaled(mi.rcWork.top, s), scaled(mi.rcWork.right, s), scaled(mi.rcWork.bottom, s)};
 }
 
 TSize TForm::frameSize() const { return {Width() - ClientWidth(), Height() - ClientHeight()}; }
 
+// In device pixels throughout; the window opens centred over the other one, as dialogs do on
+// Windows, and where it does not fit the work area it is shown smaller as a whole.
 void TForm::applyScreenFit() {
     ScreenFit& fit = *m_screenFit;
+    const ::HWND other = fit.other->m_native->hwnd;
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    HMONITOR m = MonitorFromWindow(fit.other->m_native->hwnd, MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR m = MonitorFromWindow(other, MONITOR_DEFAULTTOPRIMARY);
     if (!m || !GetMonitorInfoW(m, &mi)) return;
     fit.frame = frameSize();
-    // The frame's size includes the menu here.
-    const TPlacement place = fittingPlacement({mi.rcMonitor.left + fit.topLeft.X, mi.rcMonitor.top + fit.topLeft.Y}, fit.client,
-                                              {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, 0, fit.frame);
-    fitClientArea(place.client.width, place.client.height);
+    const double s = m_native->dpr;
+    const RECT wr = windowRect(m_native->hwnd), cr = clientRect(m_native->hwnd);
+    const TSize frame{(wr.right - wr.left) - cr.right, (wr.bottom - wr.top) - cr.bottom};  // the menu included
+    const TSize client{scaled(fit.client.width, s), scaled(fit.client.height, s)};
+    TPoint wanted{mi.rcMonitor.left + scaled(fit.topLeft.X, s), mi.rcMonitor.top + scaled(fit.topLeft.Y, s)};
+    if (other && other != m_native->hwnd && IsWindowVisible(other)) {
+        const RECT o = windowRect(other);
+        wanted = {(o.left + o.right - client.width - frame.width) / 2, (o.top + o.bottom - client.height - frame.height) / 2};
+    }
+    const TPlacement place =
+        fittingPlacement(wanted, client, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, 0, frame);
+    double scale = 1.0;
+    if (place.client != client && client.width > 0 && client.height > 0)
+        scale = std::min(double(place.client.width) / client.width, double(place.client.height) / client.height);
+    const bool rescaled = scale != m_scale;
+    m_scale = scale;
+    if (rescaled) layOutButtons(*this);
+    fitDeviceClientArea(m_native->hwnd, place.client.width, place.client.height);
     SetWindowPos(m_native->hwnd, nullptr, place.frameTopLeft.X, place.frameTopLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (rescaled) Invalidate();
 }
 
 bool TForm::Visible() const { return m_native->hwnd && IsWindowVisible(m_native->hwnd); }
@@ -558,10 +685,15 @@ void TForm::setVisible(bool v) {
     if (v) UpdateWindow(m_native->hwnd);
 }
 
+// The canvas has the window's device resolution: logical pixels for the scene, sharp on screen.
+// A window shown smaller keeps the logical size it was asked for, at a smaller ratio.
 TCanvas& TForm::Canvas() {
-    const int w = ClientWidth(), h = ClientHeight();
-    if (m_native->canvas.width() != w || m_native->canvas.height() != h) m_native->canvas.newImage(w, h, m_color);
-    return m_native->canvas;
+    const bool shrunk = m_scale != 1.0 && m_screenFit;
+    const int w = shrunk ? m_screenFit->client.width : ClientWidth(), h = shrunk ? m_screenFit->client.height : ClientHeight();
+    const double ratio = m_native->dpr * m_scale;
+    DibCanvas& c = m_native->canvas;
+    if (c.width() != w || c.height() != h || c.ratio() != ratio) c.newImage(w, h, m_color, ratio);
+    return c;
 }
 
 void TForm::Invalidate() { PostMessageW(m_native->hwnd, kPaintRequest, 0, 0); }
@@ -642,7 +774,7 @@ void TForm::beforeDestroy() {
 
 // ---- Screen ------------------------------------------------------------------------------
 
-int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
-int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::Width() const { return scaled(GetSystemMetrics(SM_CXSCREEN), 1 / dpiScale(nullptr)); }
+int TScreen::Height() const { return scaled(GetSystemMetrics(SM_CYSCREEN), 1 / dpiScale(nullptr)); }
 
 }  // namespace vcl

@@ -18,6 +18,8 @@ bool controlListOpen(const void* msg);
 bool controlKey(const void* msg);
 // Before a modal window shows: over its owner, when it holds controls.
 void placeOverOwner(void* window, void* owner);
+// The window's controls at its DPI and scale (device pixels per logical one), in its font.
+void layOutControls(void* window, double factor, void* font);
 // Once it shows: the focus a field asked for while it was hidden; false when none did.
 bool focusAsked(void* window);
 

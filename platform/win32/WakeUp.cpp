@@ -6,6 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -17,16 +18,17 @@ namespace {
 constexpr std::int64_t kUnixEpochIn1601 = 11'644'473'600;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
-std::int64_t systemSecond() {
+std::int64_t systemTicks() {
     FILETIME ft{};
     GetSystemTimePreciseAsFileTime(&ft);
     const std::int64_t ticks = (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return ticks / kTicksPerSecond - kUnixEpochIn1601;
+    return ticks - kUnixEpochIn1601 * kTicksPerSecond;
 }
 
 }  // namespace
 
-SecondWakeUp::SecondWakeUp(std::function<void()> onWake) : m_onWake(std::move(onWake)) {
+SecondWakeUp::SecondWakeUp(std::function<void()> onWake, std::function<std::int64_t()> now)
+    : m_onWake(std::move(onWake)), m_now(now ? std::move(now) : std::function<std::int64_t()>(systemTicks)) {
     m_timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
     if (!m_timer) std::fprintf(stderr, "skalmo: no waitable timer (error %lu); the clock follows events only\n", GetLastError());
 }
@@ -37,12 +39,13 @@ SecondWakeUp::~SecondWakeUp() {
 
 void SecondWakeUp::arm(std::int64_t shownSecond) {
     if (!m_timer) return;
-    const std::int64_t now = systemSecond();
+    const std::int64_t ticks = m_now();
+    const std::int64_t now = ticks / kTicksPerSecond;
     const std::int64_t second = wakeSecond(shownSecond < 0 ? now : shownSecond, now);
     if (m_armed && second == m_armedSecond) return;
-    // A positive due time is absolute, in UTC.
+    // A negative due time is relative; at least one tick, so "at once" stays a wait.
     LARGE_INTEGER due;
-    due.QuadPart = (second + kUnixEpochIn1601) * kTicksPerSecond;
+    due.QuadPart = -std::max<std::int64_t>(1, second * kTicksPerSecond - ticks);
     if (!SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE)) return;
     m_armed = true;
     m_armedSecond = second;

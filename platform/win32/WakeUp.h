@@ -1,5 +1,7 @@
-// The wake-up at each new second of the system clock on Windows: a waitable timer set to the
-// absolute time of the next second (Windows moves absolute timers with a set clock).
+// The wake-up at each new second of the system clock on Windows: a waitable timer set to run out
+// at the next second. Relative, not absolute: an absolute one, after the clock is set back,
+// would wait for the old time unless WM_TIMECHANGE came; a relative one wakes within a second
+// whatever happens to the clock.
 #pragma once
 
 #include "platform/toolkit/WakeUp.h"
@@ -11,7 +13,8 @@ namespace vcl {
 
 class SecondWakeUp {
 public:
-    explicit SecondWakeUp(std::function<void()> onWake);
+    // `now` reads the system clock in 100 ns since 1970 (tests give their own).
+    explicit SecondWakeUp(std::function<void()> onWake, std::function<std::int64_t()> now = {});
     ~SecondWakeUp();
     SecondWakeUp(const SecondWakeUp&) = delete;
     SecondWakeUp& operator=(const SecondWakeUp&) = delete;
@@ -27,6 +30,7 @@ public:
 
 private:
     std::function<void()> m_onWake;
+    std::function<std::int64_t()> m_now;
     void* m_timer = nullptr;
     bool m_armed = false;
     std::int64_t m_armedSecond = -1;
