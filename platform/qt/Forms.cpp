@@ -74,11 +74,6 @@ ReleaseCourier* releaseCourier() {
 // then holds a window that is gone, and a modal loop on it would never end. The X server tells
 // every client that selected structure events, as Qt does for its windows, with DestroyNotify.
 
-std::set<TForm*>& liveForms() {
-    static std::set<TForm*> forms;
-    return forms;
-}
-
 class NativeDestroyWatch final : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -94,7 +89,7 @@ public:
         constexpr std::uint8_t kDestroyNotify = 17;
         const auto* ev = static_cast<const DestroyNotify*>(message);
         if ((ev->responseType & 0x7F) != kDestroyNotify) return false;
-        for (TForm* form : liveForms())
+        for (TForm* form : TForm::live())
             if (form->nativeId() == ev->window) {
                 form->nativeWindowDestroyed();
                 break;
@@ -395,13 +390,13 @@ TForm::TForm() : m_native(std::make_unique<Native>()) {
         if (m_scale == 1.0) updateInBands(*m_native->window, r);
         else updateInBands(*m_native->window, QRectF(QPointF(r.topLeft()) * m_scale, QSizeF(r.size()) * m_scale).toAlignedRect());
     };
-    liveForms().insert(this);
+    TForm::live().insert(this);
     watchNativeDestroys();
     installAccessibleFactory();
 }
 
 TForm::~TForm() {
-    liveForms().erase(this);
+    TForm::live().erase(this);
     beforeDestroy();
     m_native->canvas.onChanged = nullptr;
 }
@@ -659,38 +654,18 @@ void TForm::dispatch(TMessage& m) {
     if (auto it = m_handlers.find(m.Msg); it != m_handlers.end() && it->second) it->second(m);
 }
 
-void TForm::frameMayHaveChanged() {
-    if (!m_screenFit || !m_native->window->isVisible()) return;
-    // Most window systems tell the frame only once the window is on screen.
-    if (frameSize() != m_screenFit->frame) applyScreenFit();
-}
+bool TForm::nativeShown() const { return m_native->window->isVisible(); }
+bool TForm::nativeModal() const { return m_native->modalLoop != nullptr; }
+void TForm::nativeShow() { m_native->window->show(); }
 
-void TForm::paintRequested() {
-    frameMayHaveChanged();
-    Canvas();  // a changed device pixel ratio means a new image first
-    if (OnPaint) OnPaint(this);
+void TForm::nativePainted() {
     // The whole window, menu bar too: Qt's X11 back end sends a part of its image through a
     // copy that it keeps at the largest part's size for good, the whole image without one.
     m_native->window->update();
 }
 
-void TForm::closeRequested() {
-    if (m_native->modalLoop) setModalResult(mrCancel);
-    else if (Application.MainForm() == this) Application.Terminate();
-    else Hide();
-}
-
-void TForm::created() {
-    if (OnCreate) OnCreate(this);
-    m_created = true;
-    if (m_visible) m_native->window->show();
-}
-
-void TForm::beforeDestroy() {
-    if (m_destroyed) return;
-    m_destroyed = true;
+void TForm::nativeGone() {
     if (m_native->modalLoop) m_native->modalLoop->quit();
-    if (OnDestroy) OnDestroy(this);
     m_native->window->hide();
 }
 

@@ -38,6 +38,42 @@ void TForm::fitOnScreenOf(const TForm& other, int left, int top, int clientWidth
     applyScreenFit();
 }
 
+std::set<TForm*>& TForm::live() {
+    static std::set<TForm*> forms;
+    return forms;
+}
+
+void TForm::frameMayHaveChanged() {
+    // Most window systems tell the frame only once the window is on the screen.
+    if (m_screenFit && nativeShown() && frameSize() != m_screenFit->frame) applyScreenFit();
+}
+
+void TForm::paintRequested() {
+    frameMayHaveChanged();
+    Canvas();  // a changed device pixel ratio means a new image first
+    if (OnPaint) OnPaint(this);
+    nativePainted();
+}
+
+void TForm::closeRequested() {
+    if (nativeModal()) setModalResult(mrCancel);
+    else if (Application.MainForm() == this) Application.Terminate();
+    else Hide();
+}
+
+void TForm::created() {
+    if (OnCreate) OnCreate(this);
+    m_created = true;
+    if (m_visible) nativeShow();
+}
+
+void TForm::beforeDestroy() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    if (OnDestroy) OnDestroy(this);
+    nativeGone();
+}
+
 void TForm::resized() {
     Canvas();
     if (OnResize) OnResize(this);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,12 +198,21 @@ public:
     // The window system destroyed the window behind the back end's back.
     void nativeWindowDestroyed();
 
+    // The forms that exist, for messages that may arrive for one already gone.
+    static std::set<TForm*>& live();
+
     void addButton(TButton* b) { m_buttons.push_back(b); }
     void removeButton(TButton* b) { std::erase(m_buttons, b); }
 
 private:
     friend struct BackEnd;
     struct Native;
+    // The back end's part of the life cycle that Common.cpp runs.
+    bool nativeShown() const;  // the window is on the screen
+    bool nativeModal() const;  // a modal loop runs on it
+    void nativeShow();         // created and visible: onto the screen
+    void nativePainted();      // OnPaint drew: the image to the screen
+    void nativeGone();         // destroyed: off the screen, and its modal loop ended
     void fitClientArea(int w, int h);
     void applyScreenFit();
     TSize frameSize() const;

@@ -47,11 +47,6 @@ std::wstring wide(const std::string& text) {
     return w;
 }
 
-std::set<TForm*>& liveForms() {
-    static std::set<TForm*> forms;
-    return forms;
-}
-
 // A key in portable text ("Ctrl+Q", "F1") as a virtual key and whether Ctrl must be down.
 struct Key {
     UINT vk = 0;
@@ -212,7 +207,7 @@ TForm* formOf(::HWND hwnd) {
     if (!hwnd) return nullptr;
     const ::HWND root = GetAncestor(hwnd, GA_ROOT);
     auto* f = reinterpret_cast<TForm*>(GetWindowLongPtrW(root ? root : hwnd, GWLP_USERDATA));
-    return liveForms().count(f) ? f : nullptr;
+    return TForm::live().count(f) ? f : nullptr;
 }
 
 void paint(TForm& form, ::HWND hwnd) {
@@ -244,7 +239,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!form || !liveForms().count(form)) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (!form || !TForm::live().count(form)) return DefWindowProcW(hwnd, msg, wp, lp);
     if (BackEnd::of(*form).watch) {
         std::intptr_t result = 0;
         if (BackEnd::of(*form).watch(msg, wp, lp, result)) return result;
@@ -383,7 +378,7 @@ bool takeKey(const void* m) {
 }
 
 void showDrawing() {
-    for (TForm* form : liveForms()) {
+    for (TForm* form : TForm::live()) {
         auto& n = BackEnd::of(*form);
         if (!n.anyNeeded || !n.hwnd) continue;
         n.anyNeeded = false;
@@ -436,7 +431,7 @@ void win32LayOut(TForm& form) { layOutButtons(form); }
 // ---- Form ----------------------------------------------------------------------------------
 
 TForm::TForm() : m_native(std::make_unique<Native>()) {
-    liveForms().insert(this);
+    TForm::live().insert(this);
     m_native->hwnd = createWindow(this, m_border);
     m_native->dpr = dpiScale(m_native->hwnd);
     m_native->canvas.onChanged = [this](const TRect& r) {
@@ -458,7 +453,7 @@ TForm::~TForm() {
     }
     if (m_native->menu) DestroyMenu(m_native->menu);
     if (m_native->buttonFont) DeleteObject(m_native->buttonFont);
-    liveForms().erase(this);
+    TForm::live().erase(this);
 }
 
 std::uintptr_t TForm::nativeId() const { return reinterpret_cast<std::uintptr_t>(m_native->hwnd); }
@@ -738,38 +733,19 @@ void TForm::dispatch(TMessage& m) {
     if (auto it = m_handlers.find(m.Msg); it != m_handlers.end() && it->second) it->second(m);
 }
 
-void TForm::frameMayHaveChanged() {
-    if (m_screenFit && Visible() && frameSize() != m_screenFit->frame) applyScreenFit();
-}
+bool TForm::nativeShown() const { return Visible(); }
+bool TForm::nativeModal() const { return m_native->modal; }
+void TForm::nativeShow() { setVisible(true); }
 
-void TForm::paintRequested() {
-    frameMayHaveChanged();
-    Canvas();
-    if (OnPaint) OnPaint(this);
+void TForm::nativePainted() {
     m_native->anyNeeded = true;
     m_native->shownNeeded = RECT{0, 0, m_native->canvas.width(), m_native->canvas.height()};
 }
 
-void TForm::closeRequested() {
-    if (m_native->modal) setModalResult(mrCancel);
-    else if (Application.MainForm() == this) Application.Terminate();
-    else Hide();
-}
-
-void TForm::created() {
-    if (OnCreate) OnCreate(this);
-    m_created = true;
-    if (m_visible) setVisible(true);
-}
-
-void TForm::beforeDestroy() {
-    if (m_destroyed) return;
-    m_destroyed = true;
-    if (OnDestroy) OnDestroy(this);
-    if (m_native->hwnd) {
-        ShowWindow(m_native->hwnd, SW_HIDE);
-        if (m_native->modal) PostMessageW(m_native->hwnd, kWake, 0, 0);
-    }
+void TForm::nativeGone() {
+    if (!m_native->hwnd) return;
+    ShowWindow(m_native->hwnd, SW_HIDE);
+    if (m_native->modal) PostMessageW(m_native->hwnd, kWake, 0, 0);
 }
 
 // ---- Screen ------------------------------------------------------------------------------
