@@ -4,18 +4,18 @@
 #include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/Console.h"
 #include "platform/toolkit/UserSettings.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     const skalmo::CommandLine cl = skalmo::parseCommandLine(std::vector<std::string>(argv, argv + argc));
     switch (cl.action) {
-    case skalmo::CommandLine::Action::Help: std::fputs(skalmo::usageText().c_str(), stdout); return 0;
-    case skalmo::CommandLine::Action::Version: std::fputs(skalmo::versionText().c_str(), stdout); return 0;
-    case skalmo::CommandLine::Action::Error: std::fprintf(stderr, "%s\n", cl.message.c_str()); return 2;
+    case skalmo::CommandLine::Action::Help: vcl::PrintText(skalmo::usageText()); return 0;
+    case skalmo::CommandLine::Action::Version: vcl::PrintText(skalmo::versionText()); return 0;
+    case skalmo::CommandLine::Action::Error: vcl::PrintError(cl.message); return 2;
     case skalmo::CommandLine::Action::Run: break;
     }
     // Qt sees only the program name and its own options; it keeps pointers into these.

@@ -1,6 +1,8 @@
 #include "Win32Access.h"
 
 #include "DibCanvas.h"
+#include "Text.h"
+#include "platform/toolkit/Console.h"
 #include "platform/toolkit/Application.h"
 
 #ifndef NOMINMAX
@@ -33,14 +35,6 @@ constexpr UINT kPaintRequest = WM_APP + 1;
 constexpr UINT kRelease = WM_APP + 2;
 constexpr UINT kWake = WM_APP + 3;
 constexpr UINT_PTR kFirstMenuId = 1000;
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
-}
 
 std::set<TForm*>& liveForms() {
     static std::set<TForm*> forms;
@@ -251,7 +245,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                   nullptr, GetModuleHandleW(nullptr), form);
     if (!hwnd) {
         // Nothing to show the clock in: say so in one line, as without a display on Linux.
-        std::fprintf(stderr, "skalmo: cannot open a window (no display?), error %lu\n", GetLastError());
+        PrintError("skalmo: cannot open a window (no display?), error " + std::to_string(GetLastError()));
         std::exit(1);
     }
     return hwnd;

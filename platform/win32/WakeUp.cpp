@@ -1,12 +1,14 @@
 #include "WakeUp.h"
 
+#include "platform/toolkit/Console.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace vcl {
@@ -28,7 +30,8 @@ std::int64_t systemSecond() {
 
 SecondWakeUp::SecondWakeUp(std::function<void()> onWake) : m_onWake(std::move(onWake)) {
     m_timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    if (!m_timer) std::fprintf(stderr, "skalmo: no waitable timer (error %lu); the clock follows events only\n", GetLastError());
+    if (!m_timer)
+        PrintNotice("skalmo: no waitable timer (error " + std::to_string(GetLastError()) + "); the clock follows events only");
 }
 
 SecondWakeUp::~SecondWakeUp() {
