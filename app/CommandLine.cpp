@@ -8,6 +8,12 @@
 namespace skalmo {
 
 namespace {
+#ifdef _WIN32
+// The Windows program has no Qt: none of Qt's options means anything there.
+constexpr std::array<std::string_view, 0> kQtMitWert{};
+constexpr std::array<std::string_view, 0> kQtOhneWert{};
+constexpr std::array<std::string_view, 0> kQtMitGleich{};
+#else
 // Qt's own options (QGuiApplication's and QApplication's), which Qt takes with one dash or two.
 constexpr std::array<std::string_view, 12> kQtMitWert{
     "-platform", "-display",  "-geometry", "-session", "-platformpluginpath", "-platformtheme",
@@ -15,6 +21,7 @@ constexpr std::array<std::string_view, 12> kQtMitWert{
 constexpr std::array<std::string_view, 2> kQtOhneWert{"-reverse", "-widgetcount"};
 // Qt also takes these as -style=NAME.
 constexpr std::array<std::string_view, 3> kQtMitGleich{"-style=", "-stylesheet=", "-qmljsdebugger="};
+#endif
 constexpr std::array<std::string_view, 8> kEigeneOptionen{"--locator",  "--rig",     "--rig-model", "--rig-device",
                                                           "--rig-speed", "--rig-civ", "--rot",       "--follow"};
 
@@ -156,6 +163,35 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
+#ifdef _WIN32
+    // A console is 80 columns wide unless its user widened it.
+    return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [--locator LOC]\n"
+           "         [--rig HOST:PORT | --rig-model N --rig-device COMn [--rig-speed BAUD]\n"
+           "         [--rig-civ ADDR]] [--rot HOST:PORT] [--follow CALL]\n"
+           "Shows which NCDXF/IARU beacon is on the air on each of the five beacon bands.\n"
+           "\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "  --utc              show the date and time in UTC instead of local time\n"
+           "  --fullscreen       start in full screen (F11 toggles it, Escape leaves it)\n"
+           "  --locator LOC      your Maidenhead locator (JO62, JO62qm or JO62qm15):\n"
+           "                     bearing and distance to each beacon\n"
+           "  --rig HOST:PORT    the radio through rigctld (Hamlib), e.g. localhost:4532\n"
+           "  --rig-model N      the radio directly, through Hamlib's rigctld.exe: its\n"
+           "                     model number (rigctl -l) ...\n"
+           "  --rig-device COMn  ... and its serial port, e.g. COM3\n"
+           "  --rig-speed BAUD   ... its serial speed, e.g. 19200 (default: the model's)\n"
+           "  --rig-civ ADDR     ... its CI-V address (Icom), e.g. 0x94\n"
+           "  --rot HOST:PORT    the rotator through rotctld (Hamlib), e.g. localhost:4533\n"
+           "  --follow CALL      tune the radio to the beacon CALL on each band in turn\n"
+           "The place, radio and rotator options hold for this run and override the\n"
+           "settings (the settings window, Ctrl+E), which are kept in the registry under\n"
+           "HKEY_CURRENT_USER\\Software\\Skalmo, or in skalmo.ini beside the program where\n"
+           "that file exists (as in the portable zip).\n"
+           "\n"
+           "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
+           "Without --utc the time zone is Windows' own (Settings, Time & language).\n";
+#else
     return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [-platform NAME] [-display DISPLAY]\n"
            "              [--locator LOC] [--rig HOST:PORT | --rig-model N --rig-device PATH\n"
            "              [--rig-speed BAUD] [--rig-civ ADDR]] [--rot HOST:PORT] [--follow CALL]\n"
@@ -182,6 +218,7 @@ std::string usageText() {
            "\n"
            "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
            "Without --utc the time zone follows TZ or /etc/localtime.\n";
+#endif
 }
 
 std::string versionText() { return std::string("skalmo ") + SKALMO_VERSION + "\n"; }

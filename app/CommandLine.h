@@ -1,7 +1,8 @@
 // The program's command line, as Linux programs take one: --help and --version answer without
-// any display, Qt's own options (-platform, -display, -session, ...) go to Qt, --utc shows UTC
-// instead of local time, --fullscreen starts in full screen, and the place, the radio, the
-// rotator and the beacon to follow override the settings for one run. Nothing else is taken.
+// any display, Qt's own options (-platform, -display, -session, ...) go to Qt (the Windows
+// program, which has no Qt, takes none of them), --utc shows UTC instead of local time,
+// --fullscreen starts in full screen, and the place, the radio, the rotator and the beacon to
+// follow override the settings for one run. Nothing else is taken.
 #pragma once
 
 #include "Einstellungen.h"

@@ -5,6 +5,7 @@
 #include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/Console.h"
 #include "platform/toolkit/Translation.h"
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
@@ -86,7 +87,7 @@ void TFormSkalmo::FormCreate(TObject*) {
         if (const auto speicher = StartVorgaben.speicher()) e = skalmo::leseEinstellungen(*speicher, &fehler);
     // A stored value that breaks its rule is said once on stderr and in the title, not silently
     // taken as unset.
-    for (const std::string& f : fehler) std::fprintf(stderr, "skalmo: %s\n", f.c_str());
+    for (const std::string& f : fehler) vcl::PrintNotice("skalmo: " + f);
     setEinstellungsFehler(std::move(fehler));
     uebernimm(skalmo::mitVorrang(e, StartVorgaben.vorrang()));
     if (StartVorgaben.folge) folge(*StartVorgaben.folge);

@@ -4,10 +4,10 @@
 #include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/Console.h"
 #include "platform/toolkit/UserSettings.h"
 #include "radio/Kind.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
 #endif
     }
     switch (cl.action) {
-    case skalmo::CommandLine::Action::Help: std::fputs(skalmo::usageText().c_str(), stdout); return 0;
-    case skalmo::CommandLine::Action::Version: std::fputs(skalmo::versionText().c_str(), stdout); return 0;
-    case skalmo::CommandLine::Action::Error: std::fprintf(stderr, "%s\n", cl.message.c_str()); return 2;
+    case skalmo::CommandLine::Action::Help: vcl::PrintText(skalmo::usageText()); return 0;
+    case skalmo::CommandLine::Action::Version: vcl::PrintText(skalmo::versionText()); return 0;
+    case skalmo::CommandLine::Action::Error: vcl::PrintError(cl.message); return 2;
     case skalmo::CommandLine::Action::Run: break;
     }
     // Qt sees only the program name and its own options; it keeps pointers into these.

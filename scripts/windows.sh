@@ -91,7 +91,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
+# No Mono or Gecko installer dialogs; and no menu builder, which would put a desktop entry, a
+# menu file and icons for every Start menu entry into the host's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Wine needs a display for its windows (and for wineboot's); a private Xvfb, ended on exit.
 xvfb_pid=""
@@ -128,6 +130,17 @@ for dll in $imports; do
     esac
 done
 
+# The tests leave nothing in the host's home: what Wine's menu builder would write there.
+spuren=("$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" "$HOME/.local/share/icons"
+    "$HOME/.config/menus" "$HOME/.local/share/mime")
+stempel=$(mktemp)
 # Windows in German for the tests, whatever the developer's locale; the language tests set theirs.
 (cd "$bau" && LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --output-on-failure -j "$jobs")
+neu=$(find "${spuren[@]}" -newer "$stempel" -print 2>/dev/null || true)
+rm -f "$stempel"
+if [ -n "$neu" ]; then
+    echo "windows.sh: the tests wrote into the host's home:" >&2
+    echo "$neu" >&2
+    exit 1
+fi
 echo "windows.sh: built and tested in $(($(date +%s) - start)) s"

@@ -10,7 +10,13 @@
 
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -39,10 +45,7 @@ std::int64_t daysFromYearOne(int y, int m, int d) {
 // 1899-12-30, day zero of TDateTime.
 const std::int64_t kEpoch = daysFromYearOne(1899, 12, 30);
 
-#ifdef _WIN32
-// Windows' C runtime reads the zone from the system each time tzset asks.
-void followZone() { _tzset(); }
-#else
+#ifndef _WIN32
 // What tells a zone file that changed from the one read: a new file in its place (a bind
 // mount, an update that renames over it) or new contents.
 struct FileIdentity {
@@ -133,6 +136,38 @@ TDateTime SystemNow() {
 
 std::int64_t LastSystemSecond() { return lastSystemSecond; }
 
+#ifdef _WIN32
+namespace {
+constexpr std::int64_t kUnixEpochIn1601 = 11'644'473'600;  // seconds
+constexpr std::int64_t kTicksPerSecond = 10'000'000;       // FILETIME counts 100 ns
+
+// How far Windows' own zone is ahead of UTC at that moment, in seconds, summer time included. The C runtime would take the zone from TZ where one is set, and reads a
+// name it does not know ("Europe/Berlin", which every Wine user on Linux has) as UTC.
+std::int64_t windowsZoneOffset(std::int64_t sec) {
+    const auto ticks = static_cast<std::uint64_t>((sec + kUnixEpochIn1601) * kTicksPerSecond);
+    const FILETIME ft{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utc{}, local{};
+    FILETIME lft{};
+    // No zone given: the one Windows has now.
+    if (!FileTimeToSystemTime(&ft, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+        !SystemTimeToFileTime(&local, &lft))
+        return 0;
+    const std::uint64_t localTicks = (static_cast<std::uint64_t>(lft.dwHighDateTime) << 32) | lft.dwLowDateTime;
+    return (static_cast<std::int64_t>(localTicks) - static_cast<std::int64_t>(ticks)) / kTicksPerSecond;
+}
+}  // namespace
+
+TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
+    // Once a second is soon enough to follow a new zone or the change to summer time.
+    static std::int64_t offsetAt = -1;
+    static std::int64_t offset = 0;
+    if (sec != offsetAt) {
+        offset = windowsZoneOffset(sec);
+        offsetAt = sec;
+    }
+    return UtcFromUnix(sec + offset, nsec);
+}
+#else
 TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
     const auto t = static_cast<std::time_t>(sec);
     // localtime_r reads the zone only once: without tzset a change of TZ or of /etc/localtime
@@ -145,13 +180,10 @@ TDateTime LocalFromUnix(std::int64_t sec, long nsec) {
         zoneCheckedAt = sec;
     }
     std::tm lt{};
-#ifdef _WIN32
-    localtime_s(&lt, &t);
-#else
     localtime_r(&t, &lt);
-#endif
     return fromBrokenDown(lt, nsec);
 }
+#endif
 
 TDateTime UtcFromUnix(std::int64_t sec, long nsec) {
     // No zone file to follow: UTC needs no tzset.

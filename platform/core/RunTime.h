@@ -33,7 +33,8 @@ TDateTime SystemNow();
 // The Unix second of the latest SystemNow reading; -1 before the first one.
 std::int64_t LastSystemSecond();
 // A moment given as seconds and nanoseconds since the Unix epoch, as local time in the current
-// time zone (TZ). A leap second of a "right/" zone is held at :59.999.
+// time zone (TZ on Linux; on Windows its own zone, whatever TZ says). A leap second of a "right/"
+// zone is held at :59.999.
 TDateTime LocalFromUnix(std::int64_t sec, long nsec);
 // The same moment as UTC.
 TDateTime UtcFromUnix(std::int64_t sec, long nsec);

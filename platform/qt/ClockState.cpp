@@ -1,22 +1,11 @@
 #include "ClockState.h"
 
-#include <utility>
-
 #if __has_include(<sys/timex.h>)
 #include <sys/timex.h>
 #define SKALMO_HAS_TIMEX 1
 #endif
 
 namespace vcl {
-
-namespace {
-
-ClockStateSource& source() {
-    static ClockStateSource s;
-    return s;
-}
-
-}  // namespace
 
 TClockState clockStateFrom(int result, int status, long esterror) {
 #ifdef SKALMO_HAS_TIMEX
@@ -31,8 +20,7 @@ TClockState clockStateFrom(int result, int status, long esterror) {
 #endif
 }
 
-TClockState ReadClockState() {
-    if (source()) return source()();
+TClockState SystemClockState() {
 #ifdef SKALMO_HAS_TIMEX
     // modes = 0 only reads; that needs no privileges.
     timex tx{};
@@ -42,8 +30,6 @@ TClockState ReadClockState() {
     return {};
 #endif
 }
-
-void SetClockStateSource(ClockStateSource fake) { source() = std::move(fake); }
 
 std::string_view clockSyncHint() { return "Unter Linux: timedatectl set-ntp true (oder chrony / ntpd)"; }
 

@@ -1,5 +1,7 @@
 #include "ProgramIcon.h"
 
+#include "platform/core/IconGeometry.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -11,36 +13,31 @@
 
 namespace SkalmoIcon {
 
+namespace {
+QColor qColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+}  // namespace
+
 QImage image(int size) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 32.0, size / 32.0);  // drawn on a 32 × 32 grid
+    p.scale(size / kGrid, size / kGrid);
 
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-    p.drawEllipse(QRectF(1, 1, 30, 30));
-
-    // Hub low in the disc, hands fanning upward: -60° … +60° from straight up.
-    const QPointF hub(16, 21);
-    struct Hand { double angle; double length; QColor color; };
-    const std::array<Hand, 5> hands{{
-        {-60, 12, QColor(0xFF, 0, 0)},
-        {-30, 10, QColor(0xFF, 0xFF, 0)},
-        {0, 15, QColor(0xFF, 0, 0)},
-        {30, 10, QColor(0xFF, 0xFF, 0)},
-        {60, 12, QColor(0xFF, 0, 0)},
-    }};
-    for (const Hand& h : hands) {
+    const auto disc = [&p](const Disc& d) {
+        p.setPen(QPen(qColor(d.rimColor), d.rim));
+        p.setBrush(qColor(d.fill));
+        p.drawEllipse(QPointF(d.x, d.y), d.radius, d.radius);
+    };
+    disc(kFace);
+    const QPointF hub(kHub.x, kHub.y);
+    for (const Hand& h : kHands) {
         const double rad = h.angle * std::numbers::pi / 180.0;
         const QPointF end = hub + QPointF(std::sin(rad), -std::cos(rad)) * h.length;
-        p.setPen(QPen(h.color, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(qColor(h.color), kHandWidth, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(hub, end);
     }
-    p.setPen(QPen(Qt::white, 0.8));
-    p.setBrush(QColor(0x80, 0x80, 0x80));
-    p.drawEllipse(hub, 3.2, 3.2);
+    disc(kHub);
     return img;
 }
 

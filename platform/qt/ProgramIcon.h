@@ -6,8 +6,7 @@
 
 namespace SkalmoIcon {
 
-// A silver disc with five hands (red, yellow, red, yellow, red from left to right) fanning
-// upward from a grey hub.
+// The picture of platform/core/IconGeometry.h at `size` × `size` pixels.
 QImage image(int size);
 QIcon icon();
 

@@ -23,6 +23,9 @@ TClockState ReadClockState();
 using ClockStateSource = std::function<TClockState()>;
 void SetClockStateSource(ClockStateSource source);
 
+// The system's own answer, whatever source is set: what each back end reads from its platform.
+TClockState SystemClockState();
+
 // One line for the help window: where on this system the clock is kept synchronised.
 std::string_view clockSyncHint();
 

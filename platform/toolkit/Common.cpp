@@ -1,5 +1,6 @@
 // What both back ends do alike: the parts of the toolkit that never touch a native window.
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Translation.h"
 
@@ -18,6 +19,20 @@ std::string Substitute(std::string text, std::initializer_list<std::string_view>
     }
     return text;
 }
+
+namespace {
+ClockStateSource& clockStateSource() {
+    static ClockStateSource s;
+    return s;
+}
+}  // namespace
+
+TClockState ReadClockState() {
+    if (clockStateSource()) return clockStateSource()();
+    return SystemClockState();
+}
+
+void SetClockStateSource(ClockStateSource source) { clockStateSource() = std::move(source); }
 
 void TMenuItem::Click() {
     if (OnClick) OnClick(this);

@@ -2,6 +2,7 @@
 // pixels, and the tooltip as a small window of our own beside the pointer (no common controls
 // needed), in the message font at the window's DPI.
 #include "platform/toolkit/Controls.h"
+#include "Text.h"
 
 #include "Win32Access.h"
 #include "platform/toolkit/Application.h"
@@ -23,14 +24,6 @@ namespace vcl {
 namespace {
 
 constexpr const wchar_t* kHintClass = L"SkalmoHint";
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
-}
 
 // The dialogs' font at the window's scale, as the buttons have it.
 HFONT hintFont(double ratio) {

@@ -2,6 +2,7 @@
 // the form's client area, so that the keyboard, screen readers and the theme treat them as in
 // any other program.
 #include "platform/toolkit/Controls.h"
+#include "Text.h"
 
 #include "NativeControls.h"
 #include "Win32Access.h"
@@ -23,27 +24,11 @@ namespace vcl {
 
 namespace {
 
-std::wstring breit(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
-}
-
-std::string schmal(const std::wstring& w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
 std::string fensterText(::HWND h) {
     if (!h) return {};
     std::wstring w(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
     w.resize(static_cast<std::size_t>(GetWindowTextW(h, w.data(), static_cast<int>(w.size()))));
-    return schmal(w);
+    return narrow(w);
 }
 
 // Each control's rectangle in the form's logical pixels: the window lays it out again at its
@@ -139,7 +124,7 @@ TLabel::TLabel(TForm& owner, int left, int top, int width, int height, const std
 TLabel::~TLabel() { zerstoere(m_impl->hwnd); }
 std::string TLabel::Caption() const { return fensterText(m_impl->hwnd); }
 void TLabel::setCaption(const std::string& caption) {
-    const std::wstring w = breit(caption);
+    const std::wstring w = wide(caption);
     SetWindowTextW(m_impl->hwnd, w.c_str());
     eintraege()[m_impl->hwnd].taste = markierteTaste(w);
 }
@@ -168,7 +153,7 @@ TEdit::TEdit(TForm& owner, int left, int top, int width, int height) : m_impl(st
 }
 TEdit::~TEdit() { zerstoere(m_impl->hwnd); }
 std::string TEdit::Text() const { return fensterText(m_impl->hwnd); }
-void TEdit::setText(const std::string& text) { SetWindowTextW(m_impl->hwnd, breit(text).c_str()); }
+void TEdit::setText(const std::string& text) { SetWindowTextW(m_impl->hwnd, wide(text).c_str()); }
 bool TEdit::Enabled() const { return m_impl->hwnd && IsWindowEnabled(m_impl->hwnd); }
 void TEdit::setEnabled(bool on) { EnableWindow(m_impl->hwnd, on ? TRUE : FALSE); }
 void TEdit::SetFocus() { fokusWennSichtbar(m_impl->hwnd); }
@@ -183,7 +168,7 @@ TComboBox::TComboBox(TForm& owner, int left, int top, int width, int height) : m
 }
 TComboBox::~TComboBox() { zerstoere(m_impl->hwnd); }
 void TComboBox::Add(const std::string& item) {
-    SendMessageW(m_impl->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(breit(item).c_str()));
+    SendMessageW(m_impl->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
 }
 int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageW(m_impl->hwnd, CB_GETCURSEL, 0, 0)); }
 void TComboBox::setItemIndex(int i) {

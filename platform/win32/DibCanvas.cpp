@@ -1,5 +1,7 @@
 #include "DibCanvas.h"
 
+#include "Text.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -23,14 +25,6 @@ namespace {
 COLORREF gdiColor(TColor c) {
     if (isSystemColor(c)) return GetSysColor(static_cast<int>(c & 0xFF));
     return static_cast<COLORREF>(c & 0xFFFFFF);  // $BBGGRR is what GDI takes
-}
-
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
 }
 
 // The face that answers to a font name: the "Courier" family is Courier New on Windows.

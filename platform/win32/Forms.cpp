@@ -3,6 +3,8 @@
 #include "DibCanvas.h"
 #include "MenuText.h"
 #include "NativeControls.h"
+#include "Text.h"
+#include "platform/toolkit/Console.h"
 #include "platform/toolkit/Application.h"
 
 #ifndef NOMINMAX
@@ -38,14 +40,6 @@ constexpr UINT kWake = WM_APP + 3;
 constexpr UINT_PTR kFirstMenuId = 1000;
 // Small caption with a close button, no minimise or maximise button, fixed size.
 constexpr DWORD kToolWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_CLIPCHILDREN;
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
-}
 
 // A key in portable text ("Ctrl+Q", "F1") as a virtual key and whether Ctrl must be down.
 struct Key {
@@ -328,7 +322,7 @@ LRESULT CALLBACK formProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                   nullptr, GetModuleHandleW(nullptr), form);
     if (!hwnd) {
         // Nothing to show the clock in: say so in one line, as without a display on Linux.
-        std::fprintf(stderr, "skalmo: cannot open a window (no display?), error %lu\n", GetLastError());
+        PrintError("skalmo: cannot open a window (no display?), error " + std::to_string(GetLastError()));
         std::exit(1);
     }
     return hwnd;

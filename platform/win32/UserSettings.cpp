@@ -3,6 +3,7 @@
 // program when that file is there. A key "funk/rigctld" is the value "rigctld" of the subkey
 // (or section) "funk", as QSettings keeps it on Windows.
 #include "platform/toolkit/UserSettings.h"
+#include "Text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -20,22 +21,6 @@ namespace vcl {
 
 namespace {
 
-std::wstring breit(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
-}
-
-std::string schmal(const std::wstring& w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
 // "funk/rigctld" → ("funk", "rigctld"); a key without a group is in "General", as with QSettings.
 std::pair<std::string, std::string> teile(const std::string& key) {
     const auto strich = key.rfind('/');
@@ -52,9 +37,9 @@ public:
         const auto [gruppe, name] = teile(key);
         std::wstring pfad = kSchluessel;
         pfad += L'\\';
-        for (const wchar_t c : breit(gruppe)) pfad += c == L'/' ? L'\\' : c;
+        for (const wchar_t c : wide(gruppe)) pfad += c == L'/' ? L'\\' : c;
         DWORD groesse = 0;
-        const std::wstring wert = breit(name);
+        const std::wstring wert = wide(name);
         if (RegGetValueW(HKEY_CURRENT_USER, pfad.c_str(), wert.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &groesse) != ERROR_SUCCESS)
             return std::nullopt;
         std::wstring text(groesse / sizeof(wchar_t) + 1, L'\0');
@@ -62,7 +47,7 @@ public:
         if (RegGetValueW(HKEY_CURRENT_USER, pfad.c_str(), wert.c_str(), RRF_RT_REG_SZ, nullptr, text.data(), &groesse) != ERROR_SUCCESS)
             return std::nullopt;
         text.resize(wcsnlen(text.c_str(), text.size()));
-        return schmal(text);
+        return narrow(text);
     }
     void Write(const std::string& key, const std::string& value) override { m_neu[key] = value; }
     bool Flush() override {
@@ -71,14 +56,14 @@ public:
             const auto [gruppe, name] = teile(key);
             std::wstring pfad = kSchluessel;
             pfad += L'\\';
-            for (const wchar_t c : breit(gruppe)) pfad += c == L'/' ? L'\\' : c;
+            for (const wchar_t c : wide(gruppe)) pfad += c == L'/' ? L'\\' : c;
             HKEY h = nullptr;
             if (RegCreateKeyExW(HKEY_CURRENT_USER, pfad.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS) {
                 gut = false;
                 continue;
             }
-            const std::wstring text = breit(value);
-            gut = RegSetValueExW(h, breit(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+            const std::wstring text = wide(value);
+            gut = RegSetValueExW(h, wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                  static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS && gut;
             RegCloseKey(h);
         }
@@ -97,7 +82,7 @@ private:
 class IniSettings final : public TSettingsStore {
 public:
     explicit IniSettings(std::string pfad) : m_pfad(std::move(pfad)) {
-        std::ifstream datei(breit(m_pfad).c_str(), std::ios::binary);
+        std::ifstream datei(wide(m_pfad).c_str(), std::ios::binary);
         std::string zeile, gruppe = "General";
         bool erste = true;
         while (std::getline(datei, zeile)) {
@@ -139,7 +124,7 @@ public:
             text << schluessel.second << '=' << wert << "\r\n";
         }
         // Beside it first, then in its place: a full disk leaves the old file whole.
-        const std::wstring ziel = breit(m_pfad), neu = ziel + L".neu";
+        const std::wstring ziel = wide(m_pfad), neu = ziel + L".neu";
         {
             std::ofstream datei(neu.c_str(), std::ios::binary | std::ios::trunc);
             datei << text.str();
@@ -178,7 +163,7 @@ std::string portableDatei() {
     if (strich == std::wstring::npos) return {};
     pfad = pfad.substr(0, strich + 1) + L"skalmo.ini";
     const DWORD art = GetFileAttributesW(pfad.c_str());
-    return art != INVALID_FILE_ATTRIBUTES && !(art & FILE_ATTRIBUTE_DIRECTORY) ? schmal(pfad) : std::string();
+    return art != INVALID_FILE_ATTRIBUTES && !(art & FILE_ATTRIBUTE_DIRECTORY) ? narrow(pfad) : std::string();
 }
 
 }  // namespace

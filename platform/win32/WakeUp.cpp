@@ -1,5 +1,7 @@
 #include "WakeUp.h"
 
+#include "platform/toolkit/Console.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace vcl {
@@ -30,7 +33,8 @@ std::int64_t systemTicks() {
 SecondWakeUp::SecondWakeUp(std::function<void()> onWake, std::function<std::int64_t()> now)
     : m_onWake(std::move(onWake)), m_now(now ? std::move(now) : std::function<std::int64_t()>(systemTicks)) {
     m_timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    if (!m_timer) std::fprintf(stderr, "skalmo: no waitable timer (error %lu); the clock follows events only\n", GetLastError());
+    if (!m_timer)
+        PrintNotice("skalmo: no waitable timer (error " + std::to_string(GetLastError()) + "); the clock follows events only");
 }
 
 SecondWakeUp::~SecondWakeUp() {

@@ -1,7 +1,9 @@
-// Writes the program's icon as a Windows .ico file: the picture the Linux program draws with Qt
-// (a silver disc, five hands fanning upward from a grey hub), drawn here from its geometry with
-// 4 × 4 samples a pixel, at each size the shell asks for.
+// Writes the program's icon as a Windows .ico file: the picture the Linux program draws with Qt,
+// from the same geometry (platform/core/IconGeometry.h), with 4 × 4 samples a pixel, at each
+// size the shell asks for.
 //   skalmo-ico FILE
+#include "platform/core/IconGeometry.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using namespace SkalmoIcon;
 
 struct Rgba {
     double r = 0, g = 0, b = 0, a = 0;  // premultiplied
@@ -29,24 +33,26 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-// One sample of the picture on its 32 × 32 grid, composited back to front.
+double channel(std::uint8_t v) { return v / 255.0; }
+
+// Within the disc and its rim: the rim first, the fill over its inner half.
+void disc(Rgba& c, const Disc& d, double x, double y) {
+    const double r = std::hypot(x - d.x, y - d.y);
+    if (r <= d.radius + d.rim / 2) over(c, channel(d.rimColor.r), channel(d.rimColor.g), channel(d.rimColor.b), 1);
+    if (r <= d.radius) over(c, channel(d.fill.r), channel(d.fill.g), channel(d.fill.b), 1);
+}
+
+// One sample of the picture on its grid, composited back to front.
 Rgba sample(double x, double y) {
     Rgba c;
-    const double disc = std::hypot(x - 16, y - 16);
-    if (disc <= 15.5) over(c, 1, 1, 1, 1);                        // the white rim
-    if (disc <= 15) over(c, 0xC0 / 255.0, 0xC0 / 255.0, 0xC0 / 255.0, 1);  // the silver face
-    struct Hand {
-        double angle, length, r, g;
-    };
-    constexpr std::array<Hand, 5> kHands{{{-60, 12, 1, 0}, {-30, 10, 1, 1}, {0, 15, 1, 0}, {30, 10, 1, 1}, {60, 12, 1, 0}}};
+    disc(c, kFace, x, y);
     for (const Hand& h : kHands) {
         const double rad = h.angle * std::numbers::pi / 180;
-        if (segmentDistance(x, y, 16, 21, 16 + std::sin(rad) * h.length, 21 - std::cos(rad) * h.length) <= 1.1)
-            over(c, h.r, h.g, 0, 1);
+        if (segmentDistance(x, y, kHub.x, kHub.y, kHub.x + std::sin(rad) * h.length, kHub.y - std::cos(rad) * h.length) <=
+            kHandWidth / 2)
+            over(c, channel(h.color.r), channel(h.color.g), channel(h.color.b), 1);
     }
-    const double hub = std::hypot(x - 16, y - 21);
-    if (hub <= 3.6) over(c, 1, 1, 1, 1);
-    if (hub <= 3.2) over(c, 0x80 / 255.0, 0x80 / 255.0, 0x80 / 255.0, 1);
+    disc(c, kHub, x, y);
     return c;
 }
 
@@ -59,7 +65,7 @@ std::vector<std::uint8_t> image(int size) {
             Rgba sum;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const double scale = 32.0 / size;
+                    const double scale = kGrid / size;
                     const Rgba s = sample((col + (sx + 0.5) / kSamples) * scale, (row + (sy + 0.5) / kSamples) * scale);
                     sum.r += s.r, sum.g += s.g, sum.b += s.b, sum.a += s.a;
                 }

@@ -125,7 +125,10 @@ TEST(DateTime, UtcIgnoresTheTimeZone) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.sekunden);
         EXPECT_EQ(UtcFromUnix(f.sekunden, 0), f.utc);
+#ifndef _WIN32
+        // Windows' local time is its own zone's, whatever TZ says (the Windows zone test).
         EXPECT_EQ(LocalFromUnix(f.sekunden, 0), f.local);
+#endif
     }
     EXPECT_EQ(UtcFromUnix(0, 250'000'000), EncodeDate(1970, 1, 1) + EncodeTime(0, 0, 0, 250));
 }
