@@ -275,7 +275,7 @@
     </message>
     <message>
         <source>&amp;Rotor (rotctld Host:Port):</source>
-        <translation>Ro&amp;tator (rotctld host:port):</translation>
+        <translation>Ro&amp;tator (rotctld):</translation>
     </message>
     <message>
         <source>&amp;Entfernungen in:</source>
