@@ -4,12 +4,7 @@
 #include "Win32Access.h"
 #include "platform/core/RunTime.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#undef PostMessage
+#include "WinApi.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,6 @@
 #include "ClockState.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WinApi.h"
 
 #include <memory>
 

@@ -7,12 +7,7 @@
 #include "NativeControls.h"
 #include "Win32Access.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#undef PostMessage
+#include "WinApi.h"
 
 #include <algorithm>
 #include <cmath>

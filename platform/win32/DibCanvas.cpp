@@ -2,13 +2,7 @@
 
 #include "Text.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-// The toolkit's names, not Windows' macros.
-#undef TextOut
+#include "WinApi.h"
 
 #include <algorithm>
 #include <array>

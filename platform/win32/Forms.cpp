@@ -7,15 +7,8 @@
 #include "platform/toolkit/Console.h"
 #include "platform/toolkit/Application.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WinApi.h"
 #include <windowsx.h>
-// The toolkit's names, not Windows' macros.
-#undef PostMessage
-#undef TextOut
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,7 @@
 #include "Win32Access.h"
 #include "platform/toolkit/Forms.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WinApi.h"
 #include <windowsx.h>
 
 #include <cmath>

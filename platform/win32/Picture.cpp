@@ -2,17 +2,29 @@
 
 #include "Win32Access.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WinApi.h"
 
 #include <vector>
 
 namespace vcl {
 
 void useOffscreenDisplay() {}
+
+namespace {
+
+// A 32-bit bitmap whose rows run top down, as the PNG writer takes them.
+HBITMAP topDownBitmap(HDC dc, int w, int h, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+}  // namespace
 
 bool saveCanvasPng(TForm& form, const std::string& path) { return dibCanvas(form).savePng(path); }
 
@@ -21,17 +33,10 @@ bool saveWindowPng(TForm& form, const std::string& path) {
     RECT r{};
     if (!hwnd || !GetClientRect(hwnd, &r) || r.right <= 0 || r.bottom <= 0) return false;
     const int w = r.right, h = r.bottom;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     HDC screen = GetDC(hwnd);
     HDC mem = CreateCompatibleDC(screen);
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = topDownBitmap(mem, w, h, &bits);
     bool ok = false;
     if (bmp) {
         const HGDIOBJ old = SelectObject(mem, bmp);
@@ -55,16 +60,9 @@ bool saveCanvasWithHintPng(TForm& form, const std::string& path) {
     DibCanvas& canvas = dibCanvas(form);
     if (!owner || !hint) return canvas.savePng(path);
     const int w = canvas.deviceWidth(), h = canvas.deviceHeight();
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     HDC mem = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = topDownBitmap(mem, w, h, &bits);
     bool ok = false;
     if (bmp) {
         const HGDIOBJ old = SelectObject(mem, bmp);

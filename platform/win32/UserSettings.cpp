@@ -5,11 +5,7 @@
 #include "platform/toolkit/UserSettings.h"
 #include "Text.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WinApi.h"
 
 #include <algorithm>
 #include <fstream>

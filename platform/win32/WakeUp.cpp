@@ -2,11 +2,7 @@
 
 #include "platform/toolkit/Console.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WinApi.h"
 
 #include <algorithm>
 #include <cstdio>
