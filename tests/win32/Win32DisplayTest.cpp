@@ -168,6 +168,16 @@ TEST_F(Win32Display, ANewDpiLaysBothWindowsOutAtTheSuggestedRectangle) {
 // The help window opens centred over the clock, whole on the work area, with a close button; on
 // a screen too small for it, smaller as a whole: its canvas keeps the design's size.
 TEST_F(Win32Display, TheHelpWindowOpensOverTheClockAndFitsTheScreen) {
+    const bool klein = std::getenv("SKALMO_SMALL_SCREEN") != nullptr;
+    if (klein) {
+        // Wine learns the display's size from its desktop process, which on a busy machine may
+        // come up after the program: wait for it (only a display that never shrinks reaches the end).
+        for (int i = 0; i < 600 && GetSystemMetrics(SM_CYSCREEN) > 480; ++i) {
+            vcl::Application.ProcessMessages();
+            Sleep(100);
+        }
+        ASSERT_LE(GetSystemMetrics(SM_CYSCREEN), 480);
+    }
     auswerten();
     FormSync->einpassen(*FormSkalmo);
     FormSync->Show();
@@ -177,9 +187,8 @@ TEST_F(Win32Display, TheHelpWindowOpensOverTheClockAndFitsTheScreen) {
     const RECT f = rahmen(h), a = arbeitsflaeche(h), uf = rahmen(u);
     EXPECT_TRUE(f.left >= a.left && f.top >= a.top && f.right <= a.right && f.bottom <= a.bottom)
         << f.left << ',' << f.top << ',' << f.right << ',' << f.bottom;
-    const bool klein = std::getenv("SKALMO_SMALL_SCREEN") != nullptr;
     if (klein) {
-        EXPECT_LT(FormSync->Scale(), 1.0);
+        EXPECT_LT(FormSync->Scale(), 1.0) << "work area " << a.left << ',' << a.top << ',' << a.right << ',' << a.bottom;
     } else if (erwarteteDpi() <= 144) {
         EXPECT_EQ(FormSync->Scale(), 1.0);
     }
