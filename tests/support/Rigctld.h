@@ -115,31 +115,45 @@ public:
     HamlibDaemon& operator=(const HamlibDaemon&) = delete;
 
     int port() const { return m_port; }
-    bool laeuft() const { return m_pid > 0; }
+    // Started and answering on port().
+    bool laeuft() const { return m_pid > 0 && m_antwortet; }
 
-    // Starts it and waits until it answers.
+    // Starts it and waits until it answers. A port found free may be taken again before the
+    // daemon binds it (by another test's connection): then it ends at once, and a new port is
+    // tried.
     void starte() {
-        const std::string port = std::to_string(m_port);
-        const char* argv[] = {m_programm, "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(), nullptr};
-        // Its output goes nowhere: a daemon left behind by a crashed test must not hold ctest's
-        // pipe open.
-        posix_spawn_file_actions_t aus;
-        posix_spawn_file_actions_init(&aus);
-        posix_spawn_file_actions_addopen(&aus, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&aus, 2, "/dev/null", O_WRONLY, 0);
-        const int fehler = ::posix_spawnp(&m_pid, m_programm, &aus, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&aus);
-        if (fehler != 0) {
-            m_pid = -1;
-            return;
+        m_antwortet = false;
+        for (int versuch = 0; versuch < 3 && !m_antwortet; ++versuch) {
+            if (versuch > 0) m_port = freierPort();
+            const std::string port = std::to_string(m_port);
+            const char* argv[] = {m_programm, "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(), nullptr};
+            // Its output goes nowhere: a daemon left behind by a crashed test must not hold ctest's
+            // pipe open.
+            posix_spawn_file_actions_t aus;
+            posix_spawn_file_actions_init(&aus);
+            posix_spawn_file_actions_addopen(&aus, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&aus, 2, "/dev/null", O_WRONLY, 0);
+            const int fehler = ::posix_spawnp(&m_pid, m_programm, &aus, nullptr, const_cast<char* const*>(argv), environ);
+            posix_spawn_file_actions_destroy(&aus);
+            if (fehler != 0) {
+                m_pid = -1;
+                return;
+            }
+            bool beendet = false;
+            m_antwortet = bis([&] {
+                if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) beendet = true;
+                return beendet || !frageRigctld(m_port, m_probe).empty();
+            }) && !beendet;
+            if (beendet) m_pid = -1;
+            else if (!m_antwortet) return;
         }
-        bis([this] { return !frageRigctld(m_port, m_probe).empty(); });
     }
     void stoppe() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
         m_pid = -1;
+        m_antwortet = false;
     }
 
 private:
@@ -147,6 +161,7 @@ private:
     const char* m_probe;
     int m_port;
     pid_t m_pid = -1;
+    bool m_antwortet = false;
 };
 
 // rigctld with Hamlib's dummy radio.
