@@ -21,14 +21,6 @@ namespace {
 
 constexpr const wchar_t* kHintClass = L"SkalmoHint";
 
-// The dialogs' font at the window's scale, as the buttons have it.
-HFONT hintFont(double ratio) {
-    LOGFONTW lf{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * ratio));
-    return CreateFontIndirectW(&lf);
-}
-
 // The space around the text: a third of the font's height.
 int hintMargin(HFONT font) {
     LOGFONTW lf{};
@@ -130,7 +122,7 @@ struct TClientMouse::Impl {
         if (!hint) hint = makeHintWindow(owner);
         if (!hint) return;
         if (font) DeleteObject(font);
-        font = hintFont(win32Ratio(*form));
+        font = static_cast<HFONT>(win32DialogFont(win32Ratio(*form)));
         SetWindowLongPtrW(hint, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(font));
         const std::wstring w = wide(text);
         SetWindowTextW(hint, w.c_str());

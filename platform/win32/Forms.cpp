@@ -157,10 +157,7 @@ namespace {
 void layOutButtons(TForm& form) {
     auto& n = BackEnd::of(form);
     const double f = n.dpr * form.Scale();
-    LOGFONTW lf{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * f));
-    HFONT font = CreateFontIndirectW(&lf);
+    const auto font = static_cast<HFONT>(win32DialogFont(f));
     for (TButton* b : BackEnd::buttons(form)) {
         const ::HWND h = BackEnd::of(*b).hwnd;
         const TRect& r = BackEnd::bounds(*b);
@@ -414,6 +411,13 @@ void TButton::setCancel(bool on) { m_native->isCancel = on; }
 
 void TButton::scaleTo(double) { layOutButtons(m_owner); }
 void win32LayOut(TForm& form) { layOutButtons(form); }
+
+void* win32DialogFont(double factor) {
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * factor));
+    return CreateFontIndirectW(&lf);
+}
 
 // ---- Form ----------------------------------------------------------------------------------
 

@@ -17,6 +17,8 @@ void* win32Button(const TButton& button);
 DibCanvas& dibCanvas(TForm& form);
 // Device pixels per logical one in the form's window (its DPI / 96).
 double win32Ratio(const TForm& form);
+// The dialogs' font at a scale (device pixels per logical one); the caller deletes it.
+void* win32DialogFont(double factor);
 // Lays the form's buttons and controls out again at its DPI and scale, in a font to match.
 void win32LayOut(TForm& form);
 // Sees the window's mouse messages (and WM_CONTEXTMENU) before the form; true when taken.
