@@ -255,16 +255,26 @@ TEST_F(RadioWindow, TheRotatorTurnsToTheBeaconTheShortOrTheLongWay) {
     r.host = "127.0.0.1";
     r.port = rotor.port();
     SkalmoWindow::StartVorgaben.rotor = r;
-    // skalmo --locator JO62QM --rig … --rot … --follow 4X6TU
-    starte(rigctldAuf(rigctld.port()), at(12, 2, 10), 12);
-    ASSERT_TRUE(pumpeBis([&] { return !gedreht(rotor).empty(); }));
+    // What the rotator link was told and how it stands, should a step below not come.
+    const auto lage = [&] {
+        std::string s = "rotator state " + std::to_string(static_cast<int>(FormSkalmo->rotor()->lage().zustand)) + ", sent:";
+        for (const std::string& z : rotor.zeilen()) s += " [" + z + "]";
+        return s;
+    };
+    // skalmo --locator JO62QM --rig … --rot …, then following 4X6TU. A turn asked for while the
+    // link is down is dropped, not carried out later; so following starts once the rotator is
+    // there, as a user's double click would.
+    starte(rigctldAuf(rigctld.port()), at(12, 2, 10));
+    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->rotor()->lage().zustand == radio::Zustand::Verbunden; })) << lage();
+    FormSkalmo->folge(12);
+    ASSERT_TRUE(pumpeBis([&] { return !gedreht(rotor).empty(); })) << lage();
     EXPECT_EQ(gedreht(rotor).back(), 134);  // the short path from JO62QM
     EXPECT_NE(FormSkalmo->rotor()->lage().zustand, radio::Zustand::NichtErreichbar);
 
     // Shift and a click: the long path, and following ends.
     const std::size_t vorher = gedreht(rotor).size();
     QTest::mouseClick(vcl::clientWidget(*FormSkalmo), Qt::LeftButton, Qt::ShiftModifier, QPoint(290, 405));
-    ASSERT_TRUE(pumpeBis([&] { return gedreht(rotor).size() > vorher; }));
+    ASSERT_TRUE(pumpeBis([&] { return gedreht(rotor).size() > vorher; })) << lage();
     EXPECT_EQ(gedreht(rotor).back(), 314);
     EXPECT_FALSE(FormSkalmo->folgt().has_value());
 
@@ -281,7 +291,7 @@ TEST_F(RadioWindow, TheRotatorTurnsToTheBeaconTheShortOrTheLongWay) {
     const std::size_t davor = gedreht(rotor).size();
     wege[0]->trigger();
     popup->close();
-    ASSERT_TRUE(pumpeBis([&] { return gedreht(rotor).size() > davor; }));
+    ASSERT_TRUE(pumpeBis([&] { return gedreht(rotor).size() > davor; })) << lage();
     EXPECT_EQ(gedreht(rotor).back(), 134);
 }
 
