@@ -103,15 +103,14 @@ ende() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap ende EXIT
-for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-    if [ -e /tmp/.X11-unix/X$n ]; then export DISPLAY=:$n; break; fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
+# -displayfd: Xvfb takes a display that is free, its sockets included (another system in a
+# chroot shares the abstract ones), and says which.
+xvfb_fd=$(mktemp -u /tmp/skalmo-xvfb.XXXXXX)
+mkfifo "$xvfb_fd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_fd" >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r n <"$xvfb_fd" && export DISPLAY=":$n" || xvfb_pid=""
+rm -f "$xvfb_fd"
 [ -n "$xvfb_pid" ] || { echo "windows.sh: could not start Xvfb" >&2; exit 1; }
 
 # The prefix is made (or brought up) before ctest, so that the first test's discovery does not

@@ -20,15 +20,12 @@ ende() {
 }
 trap ende EXIT
 if [ -n "$screen" ]; then
-    for n in $(seq 150 199); do
-        { [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; } && continue
-        Xvfb :$n -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-        if [ -e /tmp/.X11-unix/X$n ]; then export DISPLAY=:$n; break; fi
-        kill "$xvfb" 2>/dev/null
-        xvfb=""
-    done
+    fd=$(mktemp -u /tmp/skalmo-xvfb.XXXXXX)
+    mkfifo "$fd"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fd" >/dev/null 2>&1 &
+    xvfb=$!
+    read -r n <"$fd" && export DISPLAY=":$n" || xvfb=""
+    rm -f "$fd"
     [ -n "$xvfb" ] || { echo "in-prefix.sh: no display" >&2; exit 1; }
 fi
 wineboot -i >/dev/null 2>&1
