@@ -4,6 +4,7 @@
 #include "ImageCanvas.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -26,6 +27,9 @@ struct TEdit::Impl {
 };
 struct TComboBox::Impl {
     QPointer<QComboBox> box;
+};
+struct TCheckBox::Impl {
+    QPointer<QCheckBox> box;
 };
 
 TLabel::TLabel(TForm& owner, int left, int top, int width, int height, const std::string& caption)
@@ -92,6 +96,28 @@ void TComboBox::setItemIndex(int i) {
     if (m_impl->box) m_impl->box->setCurrentIndex(i);
 }
 void TComboBox::SetFocus() {
+    if (m_impl->box) m_impl->box->setFocus(Qt::OtherFocusReason);
+}
+
+TCheckBox::TCheckBox(TForm& owner, int left, int top, int width, int height, const std::string& caption)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->box = new QCheckBox(QString::fromStdString(caption), clientWidget(owner));
+    m_impl->box->setGeometry(left, top, width, height);
+    QObject::connect(m_impl->box.data(), &QCheckBox::toggled, [this] {
+        if (OnChange) OnChange(this);
+    });
+    m_impl->box->show();
+}
+TCheckBox::~TCheckBox() { delete m_impl->box.data(); }
+bool TCheckBox::Checked() const { return m_impl->box && m_impl->box->isChecked(); }
+void TCheckBox::setChecked(bool on) {
+    if (m_impl->box) m_impl->box->setChecked(on);
+}
+bool TCheckBox::Enabled() const { return m_impl->box && m_impl->box->isEnabled(); }
+void TCheckBox::setEnabled(bool on) {
+    if (m_impl->box) m_impl->box->setEnabled(on);
+}
+void TCheckBox::SetFocus() {
     if (m_impl->box) m_impl->box->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,4 +1,4 @@
-// Stand-in controls beyond the button: a label, an edit field and a choice list on a form's
+// Stand-in controls beyond the button: a label, an edit field, a choice list and a box to tick on a form's
 // client area, and the mouse over the client area with its tooltip. No Qt type in this header:
 // another back end implements the same declarations.
 #pragma once
@@ -68,6 +68,28 @@ public:
     void Add(const std::string& item);
     int ItemIndex() const;  // -1: none
     void setItemIndex(int i);
+    void SetFocus();
+    TControlEvent OnChange;
+
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A box to tick, with its caption beside it; an '&' in the caption marks its Alt key.
+class TCheckBox final : public TObject {
+public:
+    TCheckBox(TForm& owner, int left, int top, int width, int height, const std::string& caption);
+    ~TCheckBox() override;
+    TCheckBox(const TCheckBox&) = delete;
+    TCheckBox& operator=(const TCheckBox&) = delete;
+
+    bool Checked() const;
+    void setChecked(bool on);  // raises OnChange when it changes, as a click does
+    bool Enabled() const;
+    void setEnabled(bool on);
     void SetFocus();
     TControlEvent OnChange;
 

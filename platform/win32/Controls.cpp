@@ -106,6 +106,9 @@ struct TEdit::Impl {
 struct TComboBox::Impl {
     ::HWND hwnd = nullptr;
 };
+struct TCheckBox::Impl {
+    ::HWND hwnd = nullptr;
+};
 
 // ---- Label -------------------------------------------------------------------------------------
 
@@ -176,6 +179,31 @@ void TComboBox::setItemIndex(int i) {
 }
 void TComboBox::SetFocus() { fokusWennSichtbar(m_impl->hwnd); }
 
+// ---- Box to tick --------------------------------------------------------------------------------
+TCheckBox::TCheckBox(TForm& owner, int left, int top, int width, int height, const std::string& caption)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->hwnd = kind(owner, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0, left, top, width, height);
+    const std::wstring w = wide(caption);
+    SetWindowTextW(m_impl->hwnd, w.c_str());
+    Eintrag& e = eintraege()[m_impl->hwnd];
+    // Alt and its letter ticks it, as the dialog manager does.
+    e.taste = markierteTaste(w);
+    e.ziel = m_impl->hwnd;
+    e.befehl = [this](unsigned code) {
+        if (code == BN_CLICKED && OnChange) OnChange(this);
+    };
+}
+TCheckBox::~TCheckBox() { zerstoere(m_impl->hwnd); }
+bool TCheckBox::Checked() const { return SendMessageW(m_impl->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void TCheckBox::setChecked(bool on) {
+    if (on == Checked()) return;
+    SendMessageW(m_impl->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (OnChange) OnChange(this);
+}
+bool TCheckBox::Enabled() const { return m_impl->hwnd && IsWindowEnabled(m_impl->hwnd); }
+void TCheckBox::setEnabled(bool on) { EnableWindow(m_impl->hwnd, on ? TRUE : FALSE); }
+void TCheckBox::SetFocus() { fokusWennSichtbar(m_impl->hwnd); }
+
 // ---- For the form's window and the message loop ---------------------------------------------
 std::intptr_t controlColor(void* dc, void* control) {
     const auto it = eintraege().find(static_cast<::HWND>(control));
@@ -221,6 +249,7 @@ bool controlKey(const void* m) {
             if (e.taste == taste && e.ziel && GetAncestor(h, GA_ROOT) == fenster && IsWindowEnabled(e.ziel) &&
                 IsWindowVisible(e.ziel)) {
                 fokussiere(e.ziel);
+                if (e.ziel == h) SendMessageW(h, BM_CLICK, 0, 0);  // a box to tick: its own letter ticks it
                 return true;
             }
     }
