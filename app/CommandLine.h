@@ -31,7 +31,7 @@ struct CommandLine {
     std::vector<std::string> restartArgs;
 
     // The values that override the stored settings for this run.
-    Vorrang vorrang() const { return {locator, funk, rotor}; }
+    Vorrang vorrang() const { return {locator, funk, rotor, std::nullopt, std::nullopt}; }
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 
 #include "scene/Baken.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -19,6 +20,13 @@ constexpr const char* kCiv = "funk/civ";
 constexpr const char* kProgramm = "funk/rigctld-programm";
 constexpr const char* kRotor = "rotor/rotctld";
 constexpr const char* kEinheit = "anzeige/einheit";
+constexpr const char* kTon = "hoeren/geraet";
+constexpr const char* kHoerBand = "hoeren/band";
+constexpr const char* kCwTon = "hoeren/cw-ton";
+constexpr const char* kAntennen = "hoeren/antennen";
+constexpr const char* kProtokoll = "hoeren/protokoll";
+constexpr const char* kAufnahme = "hoeren/aufnahme";
+constexpr std::array<std::string_view, 2> kAnAus{"an", "aus"};
 constexpr std::array<std::string_view, 3> kArten{"aus", "rigctld", "direkt"};       // by radio::Anschluss::Art
 constexpr std::array<std::string_view, 3> kEinheiten{"automatisch", "km", "meilen"};  // by Einheit
 
@@ -153,6 +161,13 @@ Befund pruefeCiv(const std::string& text, int& wert) {
     return {};
 }
 
+Befund pruefeCwTon(const std::string& text, int& wert) {
+    if (!nurZiffern(text) || text.size() > 4 || std::stoi(text) < kCwTonMin || std::stoi(text) > kCwTonMax)
+        return fehlerhaft(Befund::Fehler::CwTon, text);
+    wert = std::stoi(text);
+    return {};
+}
+
 std::string civText(int civ) {
     if (civ < 0) return {};
     constexpr const char* kHex = "0123456789ABCDEF";
@@ -176,6 +191,8 @@ std::string englisch(const Befund& b, const std::string& wo) {
 #endif
     case Befund::Fehler::Baud: return anfang + " (expected a serial speed such as 4800, 9600, 19200, 38400 or 115200)";
     case Befund::Fehler::Civ: return anfang + " (expected a CI-V address 0x00 to 0xFF, e.g. 0x94, 94h or 148)";
+    case Befund::Fehler::CwTon:
+        return anfang + " (expected the CW pitch in Hz, " + std::to_string(kCwTonMin) + " to " + std::to_string(kCwTonMax) + ")";
     }
     return anfang;
 }
@@ -189,6 +206,8 @@ Einstellungen mitVorrang(Einstellungen gespeichert, const Vorrang& v) {
         if (gespeichert.funk.rigctld.empty()) gespeichert.funk.rigctld = std::move(programm);
     }
     if (v.rotor) gespeichert.rotor = *v.rotor;
+    if (v.ton) gespeichert.hoeren.geraet = *v.ton;
+    if (v.band) gespeichert.hoeren.band = *v.band;
     return gespeichert;
 }
 
@@ -210,6 +229,8 @@ std::string vorrangText(const Vorrang& v) {
         }
     }
     if (v.rotor && v.rotor->an) option("--rot", radio::hostPortText(v.rotor->host, v.rotor->port));
+    if (v.ton) option("--audio", *v.ton);
+    if (v.band) option("--band", KonstVar::bandKurzname(*v.band));
     return text;
 }
 
@@ -261,6 +282,33 @@ Einstellungen leseEinstellungen(const vcl::TSettingsStore& speicher, std::vector
     }
 
     e.einheit = static_cast<Einheit>(auswahl(kEinheit, kEinheiten, "automatisch, km or meilen"));
+
+    Hoeren& h = e.hoeren;
+    h.geraet = lies(kTon);
+    if (const std::string text = lies(kHoerBand); !text.empty()) {
+        if (const auto band = KonstVar::bandMitName(text)) h.band = *band;
+        else if (fehler) fehler->push_back(speicher.Location() + ": bad " + kHoerBand + " '" + text + "' (expected 20m, 17m, 15m, 12m or 10m)");
+    }
+    feld(kCwTon, false, [&](const std::string& t) { return pruefeCwTon(t, h.cwTon); });
+    if (const auto text = speicher.Read(kAntennen)) {
+        // The bands named, in any order; none named is a store that lost its value, not no antenna.
+        std::uint8_t antennen = 0;
+        bool alleGut = true;
+        std::size_t von = 0;
+        while (von < text->size()) {
+            const std::size_t bis = std::min(text->find(' ', von), text->size());
+            if (bis > von) {
+                if (const auto band = KonstVar::bandMitName(std::string_view(*text).substr(von, bis - von))) antennen |= static_cast<std::uint8_t>(1u << *band);
+                else alleGut = false;
+            }
+            von = bis + 1;
+        }
+        if (alleGut && antennen != 0) h.antennen = antennen;
+        else if (fehler) fehler->push_back(speicher.Location() + ": bad " + kAntennen + " '" + *text + "' (expected bands such as 20m 15m 10m)");
+    }
+    h.protokoll = auswahl(kProtokoll, kAnAus, "an or aus") == 0;
+    // Unset is off for the recording.
+    h.aufnahme = speicher.Read(kAufnahme).value_or("aus") == "an";
     return e;
 }
 
@@ -277,6 +325,16 @@ bool schreibeEinstellungen(vcl::TSettingsStore& speicher, const Einstellungen& e
     speicher.Write(kProgramm, f.rigctld);
     speicher.Write(kRotor, e.rotor.an ? radio::hostPortText(e.rotor.host, e.rotor.port) : std::string());
     speicher.Write(kEinheit, std::string(kEinheiten[static_cast<std::size_t>(e.einheit)]));
+    const Hoeren& h = e.hoeren;
+    speicher.Write(kTon, h.geraet);
+    speicher.Write(kHoerBand, KonstVar::bandKurzname(h.band));
+    speicher.Write(kCwTon, std::to_string(h.cwTon));
+    std::string antennen;
+    for (int band = 0; band < 5; ++band)
+        if (h.antennen & (1u << band)) antennen += (antennen.empty() ? "" : " ") + KonstVar::bandKurzname(band);
+    speicher.Write(kAntennen, antennen);
+    speicher.Write(kProtokoll, std::string(kAnAus[h.protokoll ? 0 : 1]));
+    speicher.Write(kAufnahme, std::string(kAnAus[h.aufnahme ? 0 : 1]));
     return speicher.Flush();
 }
 

@@ -15,11 +15,25 @@ namespace skalmo {
 
 enum class Einheit : std::uint8_t { Automatisch, Kilometer, Meilen };
 
+// Listening to the radio's audio.
+struct Hoeren {
+    std::string geraet;           // the sound device, by name or description; empty: no listening
+    int band = 0;                 // 0..4: the band listened to when no radio is linked
+    int cwTon = 600;              // Hz: the radio's CW pitch
+    std::uint8_t antennen = 0x1F; // bit n: band n has an antenna (survey and following use only those)
+    bool protokoll = true;        // a log of every slot listened to
+    bool aufnahme = false;        // the audio too, as hourly WAV files
+
+    bool operator==(const Hoeren&) const = default;
+};
+inline constexpr int kCwTonMin = 200, kCwTonMax = 1500;
+
 struct Einstellungen {
     std::string locator;          // empty: no place; else in its usual form (JO62qm15)
     radio::Anschluss funk;        // Art::Aus: no radio
     radio::RotorAnschluss rotor;  // an = false: no rotator
     Einheit einheit = Einheit::Automatisch;  // distances; automatic: the locale's measurement system
+    Hoeren hoeren;
 
     bool operator==(const Einstellungen&) const = default;
 };
@@ -37,6 +51,7 @@ struct Befund {
         Geraet,
         Baud,
         Civ,
+        CwTon,
     };
     Fehler fehler = Fehler::Keiner;
     std::string detail;   // the text as given
@@ -53,6 +68,7 @@ Befund pruefeModell(const std::string& text, int& wert);
 Befund pruefeGeraet(const std::string& text, std::string& wert);  // /dev/… on Linux, COMn on Windows
 Befund pruefeBaud(const std::string& text, int& wert);            // empty: the model's default (0)
 Befund pruefeCiv(const std::string& text, int& wert);             // 0x94, 94h or 148; empty: -1
+Befund pruefeCwTon(const std::string& text, int& wert);           // Hz, kCwTonMin..kCwTonMax
 
 // What the characters of a locator may be at a (1-based) place, as the user reads it: "A–R",
 // "0–9" or "a–x".
@@ -70,6 +86,8 @@ struct Vorrang {
     std::optional<std::string> locator;
     std::optional<radio::Anschluss> funk;
     std::optional<radio::RotorAnschluss> rotor;
+    std::optional<std::string> ton;  // the sound device
+    std::optional<int> band;         // the band listened to without a radio
 };
 Einstellungen mitVorrang(Einstellungen gespeichert, const Vorrang& v);
 // The options as the user would type them again ("--locator JO62qm --rig localhost:4532");

@@ -35,6 +35,8 @@ std::string meldung(const Befund& b, bool rotor = false) {
     case Befund::Fehler::Baud:
         return tr("Die Geschwindigkeit ist eine übliche Baudrate wie 4800, 9600, 19200, 38400 oder 115200; leer: die des Modells.");
     case Befund::Fehler::Civ: return tr("Die CI-V-Adresse liegt zwischen 0x00 und 0xFF, z. B. 0x94, 94h oder 148; leer: die des Modells.");
+    case Befund::Fehler::CwTon:
+        return vcl::Substitute(tr("Der CW-Ton liegt zwischen %1 und %2 Hz."), {std::to_string(skalmo::kCwTonMin), std::to_string(skalmo::kCwTonMax)});
     }
     return {};
 }

@@ -36,8 +36,10 @@ struct Vorgaben {
     std::optional<radio::Anschluss> funk;
     std::optional<radio::RotorAnschluss> rotor;
     std::optional<int> folge;  // the beacon to follow, 0..17
+    std::optional<std::string> ton;  // the sound device listened to
+    std::optional<int> band;         // the band listened to without a radio
 
-    skalmo::Vorrang vorrang() const { return {locator, funk, rotor}; }
+    skalmo::Vorrang vorrang() const { return {locator, funk, rotor, ton, band}; }
 };
 inline Vorgaben StartVorgaben;
 

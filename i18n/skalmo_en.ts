@@ -321,6 +321,10 @@
         <source>Die CI-V-Adresse liegt zwischen 0x00 und 0xFF, z. B. 0x94, 94h oder 148; leer: die des Modells.</source>
         <translation>The CI-V address lies between 0x00 and 0xFF, e.g. 0x94, 94h or 148; empty: the model's.</translation>
     </message>
+    <message>
+        <source>Der CW-Ton liegt zwischen %1 und %2 Hz.</source>
+        <translation>The CW pitch lies between %1 and %2 Hz.</translation>
+    </message>
 </context>
 <context>
     <name>TMenuItem</name>

@@ -99,10 +99,12 @@ TEST(Settings, EveryFieldRoundTripsThroughAFreshStore) {
     direkt.funk.rigctld = "/opt/hamlib/bin/rigctld";
     direkt.rotor = {true, "::1", 4534};
     direkt.einheit = skalmo::Einheit::Meilen;
+    direkt.hoeren = {"alsa_input.usb-Burr-Brown_USB_Audio_CODEC-00.analog-stereo", 2, 700, 0b10101, false, true};
     Einstellungen netz = mit("FN30", Art::Rigctld, "shack.local", 4532);
     netz.funk.civ = 0;  // the lowest address, not "none"
     netz.rotor = {true, "rotor.local", 4533};
     netz.einheit = skalmo::Einheit::Kilometer;
+    netz.hoeren = {"Monitor of Null Output", 4, 1500, 0b10000, true, false};
     for (const Einstellungen& e : {direkt, netz, Einstellungen{}, direkt}) {
         SCOPED_TRACE(e.locator);
         ASSERT_TRUE(skalmo::schreibeEinstellungen(*vcl::OpenSettingsFile(datei), e));
@@ -305,6 +307,25 @@ TEST(Settings, StoredValuesThatFailTheChecksCountAsUnset) {
     const auto kopie = frisch(datei);
     EXPECT_EQ(skalmo::leseEinstellungen(*kopie, &fehler).funk.art, Art::Aus);
     EXPECT_EQ(fehler, std::vector<std::string>{kopie->Location() + ": bad funk/geraet '' (expected a device path, e.g. /dev/ttyUSB0)"});
+}
+
+TEST(Settings, BadListeningValuesAreSaidAndLeaveTheDefaults) {
+    const QTemporaryDir dir;
+    const std::string datei = (dir.path() + "/skalmo.conf").toStdString();
+    const char* faelle[][2] = {{"hoeren/band", "40m"},          {"hoeren/cw-ton", "50"},      {"hoeren/cw-ton", "6OO"},
+                               {"hoeren/antennen", "20m 40m"}, {"hoeren/antennen", ""},      {"hoeren/protokoll", "ja"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f[0]) + "=" + f[1]);
+        auto s = vcl::OpenSettingsFile(datei);
+        skalmo::schreibeEinstellungen(*s, Einstellungen{});
+        s->Write(f[0], f[1]);
+        ASSERT_TRUE(s->Flush());
+        std::vector<std::string> fehler;
+        const auto kopie = frisch(datei);
+        EXPECT_EQ(skalmo::leseEinstellungen(*kopie, &fehler).hoeren, skalmo::Hoeren{});
+        ASSERT_EQ(fehler.size(), 1u);
+        EXPECT_EQ(fehler[0].rfind(kopie->Location() + ": bad " + f[0] + " '" + f[1] + "' (expected ", 0), 0u) << fehler[0];
+    }
 }
 
 // What a session manager's restart repeats: every argument the user gave, in order, but the
