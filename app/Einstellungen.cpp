@@ -331,7 +331,10 @@ bool schreibeEinstellungen(vcl::TSettingsStore& speicher, const Einstellungen& e
     speicher.Write(kCwTon, std::to_string(h.cwTon));
     std::string antennen;
     for (int band = 0; band < 5; ++band)
-        if (h.antennen & (1u << band)) antennen += (antennen.empty() ? "" : " ") + KonstVar::bandKurzname(band);
+        if (h.antennen & (1u << band)) {
+            if (!antennen.empty()) antennen += ' ';
+            antennen += KonstVar::bandKurzname(band);
+        }
     speicher.Write(kAntennen, antennen);
     speicher.Write(kProtokoll, std::string(kAnAus[h.protokoll ? 0 : 1]));
     speicher.Write(kAufnahme, std::string(kAnAus[h.aufnahme ? 0 : 1]));

@@ -31,4 +31,6 @@ fi
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+# Newer Wines' desktop process reads the DPI once at its start: it starts again with the new one.
+wineserver -w
 SKALMO_DPI=$dpi "$@"
