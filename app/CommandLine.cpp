@@ -22,8 +22,9 @@ constexpr std::array<std::string_view, 2> kQtOhneWert{"-reverse", "-widgetcount"
 // Qt also takes these as -style=NAME.
 constexpr std::array<std::string_view, 3> kQtMitGleich{"-style=", "-stylesheet=", "-qmljsdebugger="};
 #endif
-constexpr std::array<std::string_view, 8> kEigeneOptionen{"--locator",  "--rig",     "--rig-model", "--rig-device",
-                                                          "--rig-speed", "--rig-civ", "--rot",       "--follow"};
+constexpr std::array<std::string_view, 10> kEigeneOptionen{"--locator",   "--rig",     "--rig-model", "--rig-device",
+                                                           "--rig-speed", "--rig-civ", "--rot",       "--follow",
+                                                           "--audio",     "--band"};
 
 CommandLine nur(CommandLine::Action action, std::string message = {}) {
     CommandLine cl;
@@ -38,6 +39,15 @@ Befund nichtLeer(const std::string& v, Befund::Fehler sonst) {
     Befund b;
     if (v.empty()) b.fehler = sonst;
     return b;
+}
+
+std::string alleBaender() {
+    std::string text;
+    for (std::size_t b = 0; b < KonstVar::kBaender.size(); ++b) {
+        if (!text.empty()) text += ' ';
+        text += KonstVar::bandKurzname(static_cast<int>(b));
+    }
+    return text;
 }
 
 std::string alleRufzeichen() {
@@ -81,6 +91,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return nur(CommandLine::Action::Help);
         if (a == "--version") return nur(CommandLine::Action::Version);
+        if (a == "--audio" && i + 1 < args.size() && args[i + 1] == "list") return nur(CommandLine::Action::ListAudio);
         if (a == "--utc" || a == "--fullscreen") {
             (a == "--utc" ? cl.utc : cl.fullscreen) = true;
             cl.restartArgs.push_back(a);
@@ -142,6 +153,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             int n = -1;
             if (!(b = nichtLeer(v, Befund::Fehler::Civ)) || !(b = pruefeCiv(v, n))) return fehler(englisch(b, a));
             civ = n;
+        } else if (a == "--audio") {
+            // Any name the sound system may give a device; only none at all is no name.
+            if (v.empty()) return fehler("option '--audio' needs a sound device's name or description, or 'list'");
+            cl.ton = v;
+        } else if (a == "--band") {
+            cl.band = KonstVar::bandMitName(v);
+            if (!cl.band) return fehler("unknown band '" + v + "' (one of " + alleBaender() + ")");
         } else {
             cl.folge = KonstVar::bakeMitRufzeichen(v);
             if (!cl.folge) return fehler("unknown beacon '" + v + "' (one of " + alleRufzeichen() + ")");
@@ -168,6 +186,7 @@ std::string usageText() {
     return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [--locator LOC]\n"
            "         [--rig HOST:PORT | --rig-model N --rig-device COMn [--rig-speed BAUD]\n"
            "         [--rig-civ ADDR]] [--rot HOST:PORT] [--follow CALL]\n"
+           "         [--audio NAME | --audio list] [--band BAND]\n"
            "Shows which NCDXF/IARU beacon is on the air on each of the five beacon bands.\n"
            "\n"
            "  --help             show this help and exit\n"
@@ -184,10 +203,15 @@ std::string usageText() {
            "  --rig-civ ADDR     ... its CI-V address (Icom), e.g. 0x94\n"
            "  --rot HOST:PORT    the rotator through rotctld (Hamlib), e.g. localhost:4533\n"
            "  --follow CALL      tune the radio to the beacon CALL on each band in turn\n"
-           "The place, radio and rotator options hold for this run and override the\n"
-           "settings (the settings window, Ctrl+E), which are kept in the registry under\n"
-           "HKEY_CURRENT_USER\\Software\\Skalmo, or in skalmo.ini beside the program where\n"
-           "that file exists (as in the portable zip).\n"
+           "  --audio NAME       the receiver's audio: the recording device with this name,\n"
+           "                     e.g. \"Line In (USB Audio CODEC)\"\n"
+           "  --audio list       list the recording devices (name, tab, name shown) and exit\n"
+           "  --band BAND        the band listened on without a radio: 20m, 17m, 15m, 12m\n"
+           "                     or 10m\n"
+           "The place, radio, rotator, audio and band options hold for this run and\n"
+           "override the settings (the settings window, Ctrl+E), which are kept in the\n"
+           "registry under HKEY_CURRENT_USER\\Software\\Skalmo, or in skalmo.ini beside the\n"
+           "program where that file exists (as in the portable zip).\n"
            "\n"
            "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
            "Without --utc the time zone is Windows' own (Settings, Time & language).\n";
@@ -195,6 +219,7 @@ std::string usageText() {
     return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [-platform NAME] [-display DISPLAY]\n"
            "              [--locator LOC] [--rig HOST:PORT | --rig-model N --rig-device PATH\n"
            "              [--rig-speed BAUD] [--rig-civ ADDR]] [--rot HOST:PORT] [--follow CALL]\n"
+           "              [--audio NAME | --audio list] [--band BAND]\n"
            "Shows which NCDXF/IARU beacon is on the air on each of the five beacon bands.\n"
            "\n"
            "  --help              show this help and exit\n"
@@ -212,13 +237,23 @@ std::string usageText() {
            "  --rig-civ ADDR      ... its CI-V address (Icom), e.g. 0x94 (default: the model's)\n"
            "  --rot HOST:PORT     the rotator through rotctld (Hamlib), e.g. localhost:4533\n"
            "  --follow CALL       tune the radio to the beacon CALL on each band in turn\n"
-           "The place, radio and rotator options hold for this run and override the settings\n"
-           "(the settings window, Ctrl+E; kept in ~/.config/skalmo/skalmo.conf).\n"
+           "  --audio NAME        the receiver's audio: the sound source (PulseAudio or PipeWire)\n"
+           "                      with this name or description, e.g. \"Monitor of Radio\"\n"
+           "  --audio list        list the sound sources (name, tab, description) and exit\n"
+           "  --band BAND         the band listened on without a radio: 20m, 17m, 15m, 12m or 10m\n"
+           "The place, radio, rotator, audio and band options hold for this run and override the\n"
+           "settings (the settings window, Ctrl+E; kept in ~/.config/skalmo/skalmo.conf).\n"
            "Qt's own options (-session, -style, -reverse, ...) go to Qt.\n"
            "\n"
            "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
            "Without --utc the time zone follows TZ or /etc/localtime.\n";
 #endif
+}
+
+std::string audioListText(const std::vector<vcl::TAudioDevice>& devices) {
+    std::string text;
+    for (const vcl::TAudioDevice& d : devices) text += d.name + '\t' + d.description + '\n';
+    return text;
 }
 
 std::string versionText() { return std::string("skalmo ") + SKALMO_VERSION + "\n"; }

@@ -4,6 +4,7 @@
 #include "SkalmoWindow.h"
 #include "Startup.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/Audio.h"
 #include "platform/toolkit/Console.h"
 #include "platform/toolkit/UserSettings.h"
 #include "radio/Kind.h"
@@ -28,6 +29,15 @@ int main(int argc, char** argv) {
     switch (cl.action) {
     case skalmo::CommandLine::Action::Help: vcl::PrintText(skalmo::usageText()); return 0;
     case skalmo::CommandLine::Action::Version: vcl::PrintText(skalmo::versionText()); return 0;
+    case skalmo::CommandLine::Action::ListAudio: {
+        const vcl::TAudioDevices d = vcl::ListAudioDevices();
+        if (!d.error.empty()) {
+            vcl::PrintError("skalmo: " + d.error);
+            return 2;
+        }
+        vcl::PrintText(skalmo::audioListText(d.devices));
+        return 0;
+    }
     case skalmo::CommandLine::Action::Error: vcl::PrintError(cl.message); return 2;
     case skalmo::CommandLine::Action::Run: break;
     }

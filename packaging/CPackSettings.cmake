@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libxcb-cursor0, without which Qt 6.5 and later do not load the X11 plugin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-wayland, libxcb-cursor0")
-# rigctld and rotctld, which a radio or rotator is reached through; the clock runs without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhamlib-utils")
+# rigctld and rotctld, which a radio or rotator is reached through, and libpulse, which the
+# program loads only to listen to a receiver: the clock runs without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhamlib-utils, libpulse0")
 
 # Windows: the portable archive (cpack -G ZIP), the program and its licence in one folder.
 if(WIN32)

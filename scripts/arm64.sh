@@ -37,6 +37,7 @@ pakete=(
     qt6-tools-dev:arm64  # Qt6LinguistTools' CMake files for arm64; lrelease is the host's
     libgtest-dev:arm64 libgmock-dev:arm64
     libsndfile1-dev:arm64  # skalmo-hear reads recordings with it
+    libpulse-dev:arm64  # the sound server's types (the program loads libpulse itself)
     fonts-liberation
 )
 fehlend=()

@@ -20,6 +20,8 @@ pakete=(
     libhamlib-utils  # rigctld and rotctld: a radio opened directly, and the dummies for the tests
     libkissfft-dev  # the detector's FFTs (the header-only kissfft.hh)
     libsndfile1-dev  # skalmo-hear reads recordings
+    libpulse-dev  # the sound server's types; the program loads libpulse itself, when it listens
+    pulseaudio pulseaudio-utils  # the private sound server of the audio tests, and paplay for trying by hand
 )
 
 fehlend=()

@@ -2,6 +2,8 @@
 # The program's command line: exit status and first line of output, without any display.
 # Usage: command-line.sh SKALMO
 skalmo="$1"
+# No sound server is there to ask: --audio list says so.
+export PULSE_SERVER=unix:/nonexistent/skalmo-test/native
 fails=0
 check() {  # expected status, expected first line (a prefix), arguments...
     want_rc="$1"; want_line="$2"; shift 2
@@ -79,6 +81,13 @@ check 2       "skalmo: bad --rot '::1'"                       --rot ::1
 check 2       "skalmo: option '--rot' needs a value"          --rot
 check 2       "skalmo: unknown beacon 'RR90' (one of 4U1UN VE8AT" --follow RR90
 check 2       "skalmo: option '--follow' needs a value"       --follow
+check 2       "skalmo: option '--audio' needs a sound device's name or description, or 'list'" --audio ''
+check 2       "skalmo: option '--audio' needs a value"        --audio
+check 2       "skalmo: unknown band '40m' (one of 20m 17m 15m 12m 10m)" --band 40m
+check 2       "skalmo: unknown band '' (one of 20m"           --band ''
+check 2       "skalmo: option '--band' needs a value"         --band
+check 2       "skalmo: no sound server (PulseAudio: "                     --audio list
+check 2       "skalmo: no sound server (PulseAudio: "                     --utc --audio list --band 15m
 # Good values pass the command line and meet the missing display.
 check 1       "skalmo: no display found"                      --locator jo62QM15 --rig '[::1]:4533' --follow rr9o
 check 1       "skalmo: no display found"                      --rig-model 1 --rig-device /dev/null --locator JO62
@@ -86,6 +95,8 @@ check 1       "skalmo: no display found"                      --rig-model 3073 -
 check 1       "skalmo: no display found"                      --rig-civ 94h --rig-speed 115200 --rig-model 3073 --rig-device /dev/ttyUSB0
 check 1       "skalmo: no display found"                      --rig localhost --rot '[::1]:4533' --follow 4X6TU
 check 1       "skalmo: no display found"                      --rot rotor.local
+check 1       "skalmo: no display found"                      --audio 'Monitor of Radio' --band 15m
+check 1       "skalmo: no display found"                      --band '12 M' --audio LIST --rig localhost
 # An unknown option wins over the display check: status 2, one line.
 check 2       "skalmo: unknown option '--verbose'"            --verbose
 [ "$fails" -eq 0 ]

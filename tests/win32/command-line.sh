@@ -28,13 +28,16 @@ check 0       "skalmo 1"                                             --utc --ful
 check 2       "skalmo: unknown option '--no-such-option'"            --no-such-option
 check 2       "skalmo: option '--locator' needs a value"             --locator
 check 2       "skalmo: unexpected argument 'now'"                    now
+check 2       "skalmo: unknown band '40m' (one of 20m 17m 15m 12m 10m)" --band 40m
+# No sound input in the Windows program yet: said in one line.
+check 2       "skalmo: sound input is not available"                 --audio list
 # Qt's options mean nothing to a program without Qt: refused, not silently taken.
 check 2       "skalmo: unknown option '-platform'"                   -platform offscreen
 check 2       "skalmo: unknown option '-display'"                    -display :0
 
 # The help is the Windows program's: where its settings are, a COM port; nothing of Linux or Qt.
 $emulator "$skalmo" --help >help.txt </dev/null
-for word in 'HKEY_CURRENT_USER\Software\Skalmo' skalmo.ini COM3 --fullscreen --rig-model --follow; do
+for word in 'HKEY_CURRENT_USER\Software\Skalmo' skalmo.ini COM3 --fullscreen --rig-model --follow --audio --band; do
     grep -qF -- "$word" help.txt || fail "the help does not mention $word"
 done
 for word in Qt /dev/ .config '-display' '-platform' 'X display' /etc/localtime TZ; do
