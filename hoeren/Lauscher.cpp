@@ -31,6 +31,7 @@ constexpr double kRateMin = 8000, kRateMax = 48000;
 // 16 blocks, slow enough that single stamps' jitter averages out.
 constexpr double kVersatzNachfuehrung = 1.0 / 16;
 constexpr std::size_t kFreiePuffer = 8;
+constexpr std::size_t kPlanHoechstens = 64;
 
 std::int64_t slotVon(double t) {
     return static_cast<std::int64_t>(std::floor(t / KonstVar::kSlotDauer)) * KonstVar::kSlotDauer;
@@ -205,6 +206,8 @@ struct Lauscher::Lauf {
         // A target set later supersedes what was set for its time and after.
         std::erase_if(plan, [&](const Wechsel& p) { return p.ab >= w.ab; });
         plan.push_back(w);
+        // While no audio comes, changes pile up; the oldest would only be passed through.
+        if (plan.size() > kPlanHoechstens) plan.erase(plan.begin());
     }
 };
 
