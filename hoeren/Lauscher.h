@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Hoeren {
@@ -65,8 +65,8 @@ public:
 
     explicit Lauscher(Meldung meldung);
     Lauscher(Meldung meldung, Einstellungen einstellungen);
-    // Waits for the listener's thread to finish the block it is on; audio still queued is
-    // dropped.
+    // Waits for the listener's run to finish the block it is on (and a report under way); audio
+    // still queued is dropped. Its thread then waits for the next listener.
     ~Lauscher();
     Lauscher(const Lauscher&) = delete;
     Lauscher& operator=(const Lauscher&) = delete;
@@ -118,7 +118,7 @@ private:
     bool ende_ = false;
 
     std::unique_ptr<Lauf> lauf_;  // the worker's own state
-    std::thread thread_;
+    std::future<void> fertig_;    // ready once the run has left this listener for good
 };
 
 }  // namespace Hoeren

@@ -265,9 +265,8 @@ TEST(Lauscher, RecordsHourlyFilesNamedByTheirStart) {
     EXPECT_EQ(groesse("skalmo-20261215T125959Z.wav"), 44u + 2 * 4000);
     EXPECT_EQ(groesse("skalmo-20261215T130000Z.wav"), 44u + 2 * 5000);
     EXPECT_EQ(groesse("skalmo-20261215T130006Z.wav"), 44u + 2 * 2400);
-    std::ifstream datei(ordner / "skalmo-20261215T130000Z.wav", std::ios::binary);
     std::vector<unsigned char> kopf(46);
-    datei.read(reinterpret_cast<char*>(kopf.data()), 46);
+    std::ifstream(ordner / "skalmo-20261215T130000Z.wav", std::ios::binary).read(reinterpret_cast<char*>(kopf.data()), 46);
     EXPECT_EQ(kopf[24] | kopf[25] << 8, 4000);                        // rate
     EXPECT_EQ(kopf[40] | kopf[41] << 8 | kopf[42] << 16, 2 * 5000);    // data bytes
     EXPECT_EQ(kopf[44] | kopf[45] << 8, 16384);                        // 0.5 of full scale
