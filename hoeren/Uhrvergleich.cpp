@@ -1,0 +1,70 @@
+#include "Uhrvergleich.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace Hoeren {
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+}  // namespace
+
+double laufzeitMs(const KonstVar::Standort& von, int bake) {
+    return KonstVar::peilungZurBake(von, bake).km / kLichtKmProMs;
+}
+
+void Uhrvergleich::nimmSpaet(std::int64_t slot, int bake, double spaetMs) {
+    if (!std::isfinite(spaetMs)) return;
+    eintraege_.push_back({slot, bake, spaetMs});
+    const std::int64_t neuester = std::max_element(eintraege_.begin(), eintraege_.end(), [](const auto& a, const auto& b) {
+                                      return a.slot < b.slot;
+                                  })->slot;
+    std::erase_if(eintraege_, [&](const Eintrag& e) { return static_cast<double>(neuester - e.slot) >= kUhrFenster; });
+    while (eintraege_.size() > kUhrHoechstens) eintraege_.pop_front();
+}
+
+void Uhrvergleich::nimm(const Befund& b) {
+    if (!b.gehoert || !(b.evidenz >= kUhrEvidenz) || b.bake < 0 || b.bake >= 18) return;
+    nimmSpaet(b.slot, b.bake, b.verzugMs - laufzeitMs(standort_, b.bake));
+}
+
+std::optional<Uhrabweichung> Uhrvergleich::ergebnis() const {
+    std::set<int> baken;
+    std::vector<double> spaet;
+    for (const auto& e : eintraege_) {
+        baken.insert(e.bake);
+        spaet.push_back(e.spaetMs);
+    }
+    if (spaet.size() < kUhrMindestSlots || static_cast<int>(baken.size()) < kUhrMindestBaken) return std::nullopt;
+    Uhrabweichung a;
+    a.vorMs = median(spaet);
+    std::vector<double> abweichung;
+    for (double s : spaet) abweichung.push_back(std::fabs(s - a.vorMs));
+    // 1.4826 · MAD: the standard deviation for normally spread values, untouched by a few slots
+    // heard over the long path or matched with the wrong timing.
+    a.streuungMs = 1.4826 * median(abweichung);
+    a.slots = static_cast<int>(spaet.size());
+    a.baken = static_cast<int>(baken.size());
+    return a;
+}
+
+std::string uhrText(const Uhrabweichung& a) {
+    const long ms = std::lround(a.vorMs);
+    const long streuung = std::lround(a.streuungMs);
+    std::string text = "Die Baken sagen: die Uhr geht ";
+    if (ms == 0)
+        text += "richtig";
+    else
+        text += std::to_string(std::labs(ms)) + (ms > 0 ? " ms vor" : " ms nach");
+    return text + " (± " + std::to_string(streuung) + " ms, " + std::to_string(a.baken) + " Baken)";
+}
+
+}  // namespace Hoeren

@@ -1,0 +1,145 @@
+#include "hoeren/Erzeuger.h"
+#include "hoeren/Hoerer.h"
+#include "hoeren/Uhrvergleich.h"
+#include "scene/Baken.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Hoeren;
+
+constexpr std::int64_t kSlot = 1797336000;  // 2026-12-15 12:00:00 UTC, a slot boundary
+const KonstVar::Standort kBerlin = *KonstVar::leseLocator("JO62qm");
+
+TEST(Uhrvergleich, PathDelayIsTheShortGreatCircleAtTheSpeedOfLight) {
+    for (int bake = 0; bake < 18; ++bake) {
+        SCOPED_TRACE(KonstVar::kBaken[static_cast<std::size_t>(bake)].rufzeichen);
+        const double ms = laufzeitMs(kBerlin, bake);
+        EXPECT_NEAR(ms, KonstVar::peilungZurBake(kBerlin, bake).km / 299.792458, 1e-9);
+        EXPECT_GE(ms, 3);
+        EXPECT_LE(ms, 67);
+    }
+    // From a beacon's own square: no way to go.
+    EXPECT_NEAR(laufzeitMs(*KonstVar::leseLocator(KonstVar::kBaken[13].locator), 13), 0, 1e-9);
+    // Berlin to Lohja, about 1,100 km: under 4 ms; to Masterton, nearly half the earth.
+    EXPECT_LT(laufzeitMs(kBerlin, 13), 4);
+    EXPECT_GT(laufzeitMs(kBerlin, 4), 60);
+}
+
+TEST(Uhrvergleich, SignMedianSpreadAndTooFew) {
+    struct Fall {
+        const char* name;
+        std::vector<std::pair<int, double>> slots;  // beacon, ms late after its path's delay
+        std::optional<double> vor;
+        double streuung;
+        int baken;
+    };
+    const Fall faelle[] = {
+        {"late beacons: the clock is ahead", {{0, 40}, {3, 40}, {5, 40}, {7, 40}}, 40, 0, 4},
+        {"early beacons: the clock is behind", {{0, -25}, {3, -25}, {0, -25}, {3, -25}}, -25, 0, 2},
+        {"the median, one slot far off", {{1, 10}, {2, 12}, {1, 14}, {2, 100}}, 13, 1.4826 * 2, 2},
+        {"odd count", {{1, 5}, {2, 9}, {3, 7}, {4, 30}, {5, -40}}, 7, 1.4826 * 2, 5},
+        {"three slots are too few", {{0, 40}, {3, 40}, {5, 40}}, std::nullopt, 0, 0},
+        {"one beacon is too few", {{6, 40}, {6, 41}, {6, 39}, {6, 40}, {6, 40}}, std::nullopt, 0, 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Uhrvergleich u(kBerlin);
+        std::int64_t s = kSlot;
+        for (const auto& [bake, spaet] : f.slots) u.nimmSpaet(s += 10, bake, spaet);
+        const auto a = u.ergebnis();
+        ASSERT_EQ(a.has_value(), f.vor.has_value());
+        if (!a) continue;
+        EXPECT_NEAR(a->vorMs, *f.vor, 1e-9);
+        EXPECT_NEAR(a->streuungMs, f.streuung, 1e-9);
+        EXPECT_EQ(a->baken, f.baken);
+        EXPECT_EQ(a->slots, static_cast<int>(f.slots.size()));
+    }
+}
+
+TEST(Uhrvergleich, OnlyStrongSlotsOfTheLastHourCount) {
+    Uhrvergleich u(kBerlin);
+    const auto befund = [](std::int64_t slot, int bake, double verzug, bool gehoert, double evidenz) {
+        Befund b;
+        b.slot = slot;
+        b.bake = bake;
+        b.gehoert = gehoert;
+        b.verzugMs = verzug;
+        b.evidenz = evidenz;
+        return b;
+    };
+    // An hour ago, 500 ms late; weak or unheard slots, 300 ms late: none of them count.
+    for (int i = 0; i < 4; ++i) u.nimm(befund(kSlot + 10 * i, i, laufzeitMs(kBerlin, i) + 500, true, 10));
+    for (int i = 0; i < 4; ++i) u.nimm(befund(kSlot + 3600 + 10 * i, i, laufzeitMs(kBerlin, i) + 300, true, kUhrEvidenz - 1));
+    for (int i = 0; i < 4; ++i) u.nimm(befund(kSlot + 3600 + 10 * i, i, laufzeitMs(kBerlin, i) + 300, false, kKeinWert));
+    for (int i = 4; i < 9; ++i) u.nimm(befund(kSlot + 3600 + 10 * i, i, laufzeitMs(kBerlin, i) - 15, true, kUhrEvidenz));
+    const auto a = u.ergebnis();
+    ASSERT_TRUE(a);
+    EXPECT_NEAR(a->vorMs, -15, 1e-9);
+    EXPECT_EQ(a->slots, 5);
+    EXPECT_EQ(a->baken, 5);
+}
+
+TEST(Uhrvergleich, TheDetectorOnBeacons120MsLate) {
+    // Six slots of 15 m at -12 dB, both timings, each beacon 120 ms late after its path from
+    // Berlin: the computer's clock is 120 ms ahead.
+    Erzeugung e;
+    e.abtastrate = 8000;
+    e.start = static_cast<double>(kSlot) - 1;
+    e.dauer = 62;
+    e.band = 2;
+    e.seed = 2024;
+    e.slots = [](std::int64_t slot) {
+        Aussendung a;
+        a.bake = KonstVar::bakeAufBand(KonstVar::zyklusSekunde(slot), 2);
+        a.snrDb = -12;
+        a.ton = 800 + static_cast<double>(slot % 70) * 10;
+        a.steuerung = static_cast<int>((slot / 10) % 2);
+        a.verzugMs = laufzeitMs(kBerlin, a.bake) + 120;
+        return std::vector<Aussendung>{a};
+    };
+    const auto x = erzeuge(e);
+    Hoerer h(e.abtastrate, e.start, e.band);
+    Uhrvergleich u(kBerlin);
+    int gehoert = 0;
+    for (std::size_t i = 0; i < x.size(); i += 3000)
+        for (const auto& b : h.fuettere(std::span<const float>(x.data() + i, std::min<std::size_t>(3000, x.size() - i)))) {
+            gehoert += b.gehoert;
+            u.nimm(b);
+        }
+    EXPECT_EQ(gehoert, 6);
+    const auto a = u.ergebnis();
+    ASSERT_TRUE(a);
+    EXPECT_NEAR(a->vorMs, 120, 20);
+    EXPECT_EQ(a->baken, 6);
+    EXPECT_LT(a->streuungMs, 20);
+}
+
+TEST(Uhrvergleich, TextForTheHelpWindow) {
+    struct Fall {
+        double vor, streuung;
+        int baken;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {40.2, 6.4, 7, "Die Baken sagen: die Uhr geht 40 ms vor (± 6 ms, 7 Baken)"},
+        {-12.6, 3.5, 2, "Die Baken sagen: die Uhr geht 13 ms nach (± 4 ms, 2 Baken)"},
+        {0.4, 2, 3, "Die Baken sagen: die Uhr geht richtig (± 2 ms, 3 Baken)"},
+    };
+    for (const auto& f : faelle) {
+        Uhrabweichung a;
+        a.vorMs = f.vor;
+        a.streuungMs = f.streuung;
+        a.baken = f.baken;
+        EXPECT_EQ(uhrText(a), f.text);
+    }
+}
+
+}  // namespace
