@@ -39,12 +39,25 @@ constexpr double kRasterSchritt = 1.5;
 int segmentZahl(double sumV, double frameDauer) {
     return std::max(1, static_cast<int>(std::lround(sumV * frameDauer / kSegmentEnergie)));
 }
-// Candidates handed from the coarse search to the coherent one.
-constexpr int kKandidaten = 32;
+// Candidates handed from the coarse search to the coherent one, and how many of them may lie
+// within ±25 Hz: a weak beacon's keying makes several partial fits at its tone, one of them at
+// its true start.
+constexpr int kKandidaten = 48;
+constexpr int kJeTon = 8;
 // Coarse frames (8 fine frames long) start every kGrobHop fine frames.
 constexpr int kGrobHop = 3;
 // Half-width of the coherent search around a candidate's tone, Hz (the coarse bin is 7–8 Hz).
 constexpr double kFeinSpanne = 6.0;
+// Fine frames summed into one block of the tone search's FFT: 27 ms, which loses little at
+// ±6 Hz, and the direct sum at the found tone takes the exact value anyway.
+constexpr int kTonBlock = 4;
+// The coherent search's starts around a candidate's coarse start, in fine frames: ±1, followed
+// uphill by up to 8 more; then ±20 (±135 ms, two and a half elements) at the found tone alone,
+// where the call sign's dots fit a start an element or two off nearly as well as the true one.
+constexpr int kStartNah = 1;
+constexpr int kStartBergauf = 8;
+constexpr int kStartWeit = 20;
+constexpr int kStartWeitGeprueft = 2;
 // A rival call must explain the slot better by this many standard deviations of noise.
 constexpr double kRivalAbstand = 2.5;
 // A dash counts as heard at 1 % false alarm at its known tone and time.
@@ -542,7 +555,7 @@ std::vector<Kandidat> Analyse::grobSuche() {
                     }
                 if (max) alle.push_back({c, l, j, w});
             }
-    // The strongest, but no more than four within ±25 Hz: a strong signal's many partial fits
+    // The strongest, but no more than kJeTon within ±25 Hz: a strong signal's many partial fits
     // must not crowd out a weak one elsewhere in the passband.
     std::sort(alle.begin(), alle.end(), [](const Kandidat& a, const Kandidat& b) { return a.wert > b.wert; });
     std::vector<Kandidat> gewaehlt;
@@ -550,7 +563,7 @@ std::vector<Kandidat> Analyse::grobSuche() {
     for (const auto& k : alle) {
         if (gewaehlt.size() >= static_cast<size_t>(kKandidaten)) break;
         const auto dicht = std::count_if(gewaehlt.begin(), gewaehlt.end(), [&](const Kandidat& g) { return std::abs(g.bin - k.bin) <= nah; });
-        if (dicht < 4) gewaehlt.push_back(k);
+        if (dicht < kJeTon) gewaehlt.push_back(k);
     }
     return gewaehlt;
 }
@@ -666,7 +679,7 @@ Treffer Analyse::fein(const Kandidat& k) {
     }
     if (nRho > 0) rho /= nRho;
 
-    const int n3 = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(r_.frames / 2 + 1)));
+    const int n3 = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(r_.frames / kTonBlock + 1)));
     static thread_local std::unique_ptr<kissfft<float>> fft;
     static thread_local int fftLaenge = 0;
     if (!fft || fftLaenge != n3) {
@@ -674,7 +687,7 @@ Treffer Analyse::fein(const Kandidat& k) {
         fftLaenge = n3;
     }
     std::vector<cf> u(static_cast<size_t>(n3)), U(static_cast<size_t>(n3));
-    const double blockZeit = 2 * r_.H;
+    const double blockZeit = kTonBlock * r_.H;
     const int kMax = static_cast<int>(kFeinSpanne * n3 * blockZeit);
     std::vector<cd> rot;
     drehung(r_, delta0, rot);
@@ -683,16 +696,19 @@ Treffer Analyse::fein(const Kandidat& k) {
 
     const int lagMax = static_cast<int>(std::lround((kVerzugMax - kVerzugMin) / r_.H));
     std::vector<cd> zs;
-    for (int q = -2; q <= 2; ++q) {
-        const int shift = lagFrames + q;
-        if (shift < -1 || shift > lagMax + 1) continue;
+    // The best coherent fit so far: its tone serves the wide search of starts.
+    double kohP = -1, kohDelta = 0;
+    // semiAuch: the semi-coherent statistic too (not at the starts that only the coherent fit
+    // found: its extremes on noise would grow for nothing a fading path gains).
+    auto pruefe = [&](int shift, bool semiAuch) {
+        if (shift < -1 || shift > lagMax + 1) return;
         std::fill(u.begin(), u.end(), cf{});
         double sumV = 0;
         for (std::size_t i = 0; i < basis.frame.size(); ++i) {
             const int n = basis.frame[i] + shift;
             if (n >= 0 && n < r_.frames && gueltig_[static_cast<size_t>(n)]) sumV += static_cast<double>(basis.wert[i]) * basis.wert[i];
         }
-        if (sumV <= 0) continue;
+        if (sumV <= 0) return;
         const int segmente = segmentZahl(sumV, r_.H);
         zs.assign(static_cast<size_t>(segmente * kRaster), cd{});
         double kum = 0;
@@ -701,9 +717,10 @@ Treffer Analyse::fein(const Kandidat& k) {
             if (n < 0 || n >= r_.frames || !gueltig_[static_cast<size_t>(n)]) continue;
             const double v = basis.wert[i];
             const cd w = v * yr[static_cast<size_t>(n)];
-            u[static_cast<size_t>(n / 2)] += cf(w);
+            u[static_cast<size_t>(n / kTonBlock)] += cf(w);
             const int seg = std::min(segmente - 1, static_cast<int>((kum + v * v / 2) / sumV * segmente));
             kum += v * v;
+            if (!semiAuch) continue;
             cd p = w * rasterStart_[static_cast<size_t>(n)];
             const cd schritt = rasterSchritt_[static_cast<size_t>(n)];
             cd* ziel = &zs[static_cast<size_t>(seg * kRaster)];
@@ -760,9 +777,13 @@ Treffer Analyse::fein(const Kandidat& k) {
         const double statC = p / (sigma2 * sumV * aufweitung);
         const double statS = semi / (sigma2 * aufweitung);
         const double evC = 10 * std::log10(statC / tCoh);
-        const double evS = 10 * std::log10(std::max(statS, 1e-12) / tSemi);
+        const double evS = semiAuch ? 10 * std::log10(std::max(statS, 1e-12) / tSemi) : -1e9;
         if (evC > extremKoh_.evidenz) extremKoh_ = {evC, statC, 1.0, nRausch, zellenKoh_};
-        if (evS > extremSemi_.evidenz) extremSemi_ = {evS, statS, sumV2 / sumV, nRausch, zellenSemi_, static_cast<double>(segmente)};
+        if (semiAuch && evS > extremSemi_.evidenz) extremSemi_ = {evS, statS, sumV2 / sumV, nRausch, zellenSemi_, static_cast<double>(segmente)};
+        if (p / sumV > kohP) {
+            kohP = p / sumV;
+            kohDelta = delta;
+        }
         const bool kohaerent = evC >= evS;
         const double ev = std::max(evC, evS);
         if (ev > best.evidenz) {
@@ -775,6 +796,39 @@ Treffer Analyse::fein(const Kandidat& k) {
             best.delta = kohaerent ? delta : delta0 + kRasterSchritt * (bestR - kRaster / 2);
             best.sigma2 = sigma2;
         }
+    };
+    for (int q = -kStartNah; q <= kStartNah; ++q) pruefe(lagFrames + q, true);
+    int lo = lagFrames - kStartNah, hi = lagFrames + kStartNah;
+    while (best.evidenz > -1e8 && best.shift == hi && hi < lagFrames + kStartNah + kStartBergauf) pruefe(++hi, true);
+    while (best.evidenz > -1e8 && best.shift == lo && lo > lagFrames - kStartNah - kStartBergauf) pruefe(--lo, true);
+    if (kohP > 0) {
+        // Further starts at the found tone, coherently only (cheap); the best that beat it are
+        // searched in full.
+        std::vector<cd> dr;
+        drehung(r_, kohDelta, dr);
+        std::vector<cf> w(static_cast<size_t>(r_.frames));
+        for (int n = 0; n < r_.frames; ++n)
+            w[static_cast<size_t>(n)] = gueltig_[static_cast<size_t>(n)] ? y[static_cast<size_t>(n)] * cf(dr[static_cast<size_t>(n)]) : cf{};
+        std::vector<std::pair<double, int>> weitere;
+        for (int shift = lagFrames - kStartWeit; shift <= lagFrames + kStartWeit; ++shift) {
+            if ((shift >= lo && shift <= hi) || shift < -1 || shift > lagMax + 1) continue;
+            float re = 0, im = 0, sumV = 0;
+            for (std::size_t i = 0; i < basis.frame.size(); ++i) {
+                const int n = basis.frame[i] + shift;
+                if (n < 0 || n >= r_.frames || !gueltig_[static_cast<size_t>(n)]) continue;
+                const float v = basis.wert[i];
+                const cf x = w[static_cast<size_t>(n)];
+                re += v * x.real();
+                im += v * x.imag();
+                sumV += v * v;
+            }
+            if (sumV <= 0) continue;
+            const double p = (static_cast<double>(re) * re + static_cast<double>(im) * im) / sumV;
+            if (p > kohP) weitere.emplace_back(p, shift);
+        }
+        std::sort(weitere.begin(), weitere.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < weitere.size() && i < static_cast<std::size_t>(kStartWeitGeprueft); ++i)
+            pruefe(weitere[i].second, false);
     }
     return best;
 }

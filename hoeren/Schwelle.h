@@ -23,9 +23,11 @@ double suchzellen(double bereichHz, double kohaerenteSpanne, double verzugsBerei
 // tail than independent cells would give. bench/skalmo-hear-kalibrierung measures that tail
 // over 6,000 noise slots, fits its last points and follows it down to each statistic's share
 // of kFehlalarmEntwurf; these are its factors, rounded up. Run it again after changing how the
-// detector searches.
-inline constexpr double kZellenFaktorKohaerent = 32;
-inline constexpr double kZellenFaktorSemi = 25;
+// detector searches. (The semi-coherent one grew from 25 when the coherent search came to look
+// at more candidates per tone and follow their starts uphill: it evaluates the semi-coherent
+// sum at those starts too.)
+inline constexpr double kZellenFaktorKohaerent = 34;
+inline constexpr double kZellenFaktorSemi = 59;
 
 // The chance that one noise cell passes t: exponential (coherent) and gamma(k, θ)
 // (semi-coherent), with the noise power estimated from n frames (n = 0: known).
