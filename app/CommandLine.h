@@ -35,7 +35,7 @@ struct CommandLine {
     std::vector<std::string> restartArgs;
 
     // The values that override the stored settings for this run.
-    Vorrang vorrang() const { return {locator, funk, rotor, std::nullopt, std::nullopt}; }
+    Vorrang vorrang() const { return {locator, funk, rotor, ton, band}; }
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

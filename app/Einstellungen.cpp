@@ -283,7 +283,7 @@ Einstellungen leseEinstellungen(const vcl::TSettingsStore& speicher, std::vector
 
     e.einheit = static_cast<Einheit>(auswahl(kEinheit, kEinheiten, "automatisch, km or meilen"));
 
-    Hoeren& h = e.hoeren;
+    HoerEinstellungen& h = e.hoeren;
     h.geraet = lies(kTon);
     if (const std::string text = lies(kHoerBand); !text.empty()) {
         if (const auto band = KonstVar::bandMitName(text)) h.band = *band;
@@ -325,7 +325,7 @@ bool schreibeEinstellungen(vcl::TSettingsStore& speicher, const Einstellungen& e
     speicher.Write(kProgramm, f.rigctld);
     speicher.Write(kRotor, e.rotor.an ? radio::hostPortText(e.rotor.host, e.rotor.port) : std::string());
     speicher.Write(kEinheit, std::string(kEinheiten[static_cast<std::size_t>(e.einheit)]));
-    const Hoeren& h = e.hoeren;
+    const HoerEinstellungen& h = e.hoeren;
     speicher.Write(kTon, h.geraet);
     speicher.Write(kHoerBand, KonstVar::bandKurzname(h.band));
     speicher.Write(kCwTon, std::to_string(h.cwTon));

@@ -16,7 +16,7 @@ namespace skalmo {
 enum class Einheit : std::uint8_t { Automatisch, Kilometer, Meilen };
 
 // Listening to the radio's audio.
-struct Hoeren {
+struct HoerEinstellungen {
     std::string geraet;           // the sound device, by name or description; empty: no listening
     int band = 0;                 // 0..4: the band listened to when no radio is linked
     int cwTon = 600;              // Hz: the radio's CW pitch
@@ -24,7 +24,7 @@ struct Hoeren {
     bool protokoll = true;        // a log of every slot listened to
     bool aufnahme = false;        // the audio too, as hourly WAV files
 
-    bool operator==(const Hoeren&) const = default;
+    bool operator==(const HoerEinstellungen&) const = default;
 };
 inline constexpr int kCwTonMin = 200, kCwTonMax = 1500;
 
@@ -33,7 +33,7 @@ struct Einstellungen {
     radio::Anschluss funk;        // Art::Aus: no radio
     radio::RotorAnschluss rotor;  // an = false: no rotator
     Einheit einheit = Einheit::Automatisch;  // distances; automatic: the locale's measurement system
-    Hoeren hoeren;
+    HoerEinstellungen hoeren;
 
     bool operator==(const Einstellungen&) const = default;
 };

@@ -10,6 +10,8 @@
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +54,7 @@ TFormSkalmo::TFormSkalmo() {
     setMessageHandler(WM_ZEICHNE, [this](vcl::TMessage& m) { WMzeichne(m); });
     setMessageHandler(WM_FUNK, [this](vcl::TMessage& m) { WMfunk(m); });
     setMessageHandler(WM_ROTOR, [this](vcl::TMessage& m) { WMrotor(m); });
+    setMessageHandler(WM_LAUSCHEN, [this](vcl::TMessage& m) { WMlauschen(m); });
     setVisible(true);
 }
 
@@ -97,6 +100,7 @@ void TFormSkalmo::FormDestroy(TObject*) {
     // The links tell no one anything once closed, so the window may go at once.
     m_funk.reset();
     m_rotor.reset();
+    m_lauschen.reset();
     m_maus.reset();
     GehoertesBand = -1;
     abbauen();
@@ -140,6 +144,7 @@ void TFormSkalmo::auswerten() {
         aktualisiereTitel();
     }
     if (neueSekunde && m_folge) folgeWeiter();
+    if (neueSekunde && m_rundgangAn) rundgangWeiter();
     // "jetzt" and the countdown of a tooltip under a resting pointer.
     if (neueSekunde && m_hinweisBake && m_maus) m_maus->RenewHint(hinweisText(*m_hinweisBake));
     // The kernel's state changes slowly: one system call a second is plenty, and the idle
@@ -176,6 +181,9 @@ void TFormSkalmo::aktualisiereTitel() {
         teil(gehoert);
     }
     if (m_folge) teil(vcl::Substitute(tr("folgt %1"), {kBaken[static_cast<std::size_t>(*m_folge)].rufzeichen}));
+    if (m_rundgangAn) teil(tr("Rundgang"));
+    // Starting: the first seconds of a stream, not worth a word.
+    if (m_lauschen && !m_tonStatus.listening() && m_tonStatus.state != vcl::TAudioState::Starting) teil(tr("kein Ton"));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
     // Only a change reaches the window system.
     if (titel != m_titel) {
@@ -192,8 +200,13 @@ void TFormSkalmo::setEinstellungsFehler(std::vector<std::string> fehler) {
 void TFormSkalmo::uebernimm(const Einstellungen& e) {
     const bool neuerFunk = !m_funkAn || !(e.funk == m_einstellungen.funk);
     const bool neuerRotor = !m_rotor || !(e.rotor == m_einstellungen.rotor);
+    const bool neuesOhr = (m_lauschen == nullptr) != e.hoeren.geraet.empty() || e.hoeren.geraet != m_einstellungen.hoeren.geraet ||
+                          e.hoeren.aufnahme != m_einstellungen.hoeren.aufnahme;
+    const bool neuerOrt = e.locator != m_einstellungen.locator || !m_uhrvergleich;
     m_einstellungen = e;
     m_ort = leseLocator(e.locator);
+    if (neuerOrt) m_uhrvergleich = m_ort ? std::optional<Hoeren::Uhrvergleich>(Hoeren::Uhrvergleich(*m_ort)) : std::nullopt;
+    m_rundgangStand.setzeBaender(Hoeren::Baender(e.hoeren.antennen));
     vcl::HWND fenster = Handle();
     if (neuerFunk) {
         m_funk.reset();
@@ -210,8 +223,70 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
         if (e.rotor.an) m_rotor = radio::oeffneRotor(e.rotor, [fenster] { vcl::PostMessage(fenster, WM_ROTOR, 0, 0); });
         m_rotorLage = m_rotor ? m_rotor->lage() : radio::RotorLage{};
     }
+    if (neuesOhr) {
+        m_lauschen.reset();
+        m_tonStatus = {};
+        if (!e.hoeren.geraet.empty())
+            m_lauschen = std::make_unique<skalmo::Lauschen>(e.hoeren.geraet, e.hoeren.aufnahme ? skalmo::datenOrdner() : std::string(),
+                                                            [fenster] { vcl::PostMessage(fenster, WM_LAUSCHEN, 0, 0); });
+    }
+    if (!m_funk) m_rundgangAn = false;
+    aktualisiereZiel();
     if (Zifferblatt != nullptr && Slot != 0) describeDial();
     aktualisiereTitel();
+}
+
+void TFormSkalmo::aktualisiereZiel() {
+    if (!m_lauschen) return;
+    std::optional<Hoeren::Hoerziel> ziel;
+    if (!m_funkAn) ziel = Hoeren::zielOhneFunkgeraet(m_einstellungen.hoeren.band);
+    // A reading from before Skalmo's last tune says where the radio was, not where it is.
+    else if (m_funkLage.zustand == radio::Zustand::Verbunden && m_funkLage.frequenz > 0 && m_funkLage.gestimmt >= m_auftrag)
+        ziel = Hoeren::zielAmFunkgeraet(m_funkLage.frequenz, m_funkLage.mode, m_einstellungen.hoeren.cwTon);
+    m_lauschen->setzeZiel(ziel, skalmo::jetztUtc());
+}
+
+void TFormSkalmo::WMlauschen(vcl::TMessage&) {
+    if (!m_lauschen) return;
+    for (Hoeren::Lauschbericht& b : m_lauschen->abholen()) {
+        m_rundgangStand.nimm(b);
+        if (b.gelauscht() && m_uhrvergleich) m_uhrvergleich->nimm(b.befund);
+        m_berichte.push_back(std::move(b));
+    }
+    // A day of slots at most.
+    if (!m_berichte.empty()) {
+        const std::int64_t ab = m_berichte.back().slot - 24 * 3600;
+        m_berichte.erase(m_berichte.begin(), std::find_if(m_berichte.begin(), m_berichte.end(),
+                                                          [ab](const Hoeren::Lauschbericht& b) { return b.slot > ab; }));
+    }
+    m_tonStatus = m_lauschen->status();
+    aktualisiereTitel();
+    if (SyncWindow::FormSync) SyncWindow::FormSync->zeigeBaken(uhrNachBaken());
+}
+
+std::optional<Hoeren::Uhrabweichung> TFormSkalmo::uhrNachBaken() const {
+    return m_uhrvergleich ? m_uhrvergleich->ergebnis() : std::nullopt;
+}
+
+void TFormSkalmo::rundgang(bool an) {
+    m_rundgangAn = an && m_funk != nullptr;
+    if (m_rundgangAn) m_folge.reset();
+    m_vorbereiteteSekunde = -1;
+    aktualisiereTitel();
+}
+
+void TFormSkalmo::rundgangWeiter() {
+    const int zs = zyklusSekunde(Minute, Sekunde);
+    if (zs % kSlotDauer != kSlotDauer - 1 || zs == m_vorbereiteteSekunde) return;
+    m_vorbereiteteSekunde = zs;
+    // A beacon that may still be keying (the longest calls, heard late) keeps the radio on its
+    // band for one more slot rather than losing the slot it is in.
+    if (GehoertesBand >= 0 && Hoeren::stilleAb(bakeAufBand(zs, GehoertesBand)) > kSlotDauer - 1) return;
+    const auto naechster = static_cast<std::int64_t>(std::floor(skalmo::jetztUtc() / kSlotDauer) + 1) * kSlotDauer;
+    const auto band = m_rundgangStand.bandFuer(naechster);
+    if (!band) return;
+    const std::int64_t f = kBaender[static_cast<std::size_t>(*band)].frequenz;
+    if (*band != GehoertesBand) stimme(f);
 }
 
 void TFormSkalmo::WMfunk(vcl::TMessage&) {
@@ -233,11 +308,17 @@ void TFormSkalmo::zeigeFunk(const radio::Lage& lage) {
     const bool verbunden = lage.zustand == radio::Zustand::Verbunden;
     // Never fight the user: the dial moved after the radio's first reading since Skalmo's last
     // tune, or the link found it moved before a retune.
-    if (m_folge && m_auftrag > 0 && verbunden && lage.gestimmt >= m_auftrag) {
+    const bool gefuehrt = m_folge || m_rundgangAn;
+    bool vonHand = false;
+    if (gefuehrt && m_auftrag > 0 && verbunden && lage.gestimmt >= m_auftrag) {
         if (!m_erstGelesen) m_erstGelesen = lage.frequenz;
-        else if (lage.frequenz > *m_erstGelesen + 10 || lage.frequenz < *m_erstGelesen - 10) m_folge.reset();
+        else if (lage.frequenz > *m_erstGelesen + 10 || lage.frequenz < *m_erstGelesen - 10) vonHand = true;
     }
-    if (m_folge && m_auftrag > 0 && lage.abgelehnt >= m_auftrag) m_folge.reset();
+    if (gefuehrt && m_auftrag > 0 && lage.abgelehnt >= m_auftrag) vonHand = true;
+    if (vonHand) {
+        m_folge.reset();
+        m_rundgangAn = false;
+    }
     const std::optional<int> band = verbunden ? bandBei(lage.frequenz) : std::nullopt;
     const int gehoert = band.value_or(-1);
     if (gehoert != GehoertesBand) {
@@ -245,6 +326,7 @@ void TFormSkalmo::zeigeFunk(const radio::Lage& lage) {
         // Only the hands change; before the first evaluation the full redraw will draw them.
         if (Zifferblatt != nullptr && Slot != 0) zeichneZeigerNeu(Canvas());
     }
+    aktualisiereZiel();
     aktualisiereTitel();
 }
 
@@ -252,7 +334,9 @@ void TFormSkalmo::stimme(std::int64_t frequenz) {
     if (!m_funk) return;
     m_gestimmt = frequenz;
     m_erstGelesen.reset();
-    m_auftrag = m_folge ? m_funk->folgeStimme(frequenz) : m_funk->stimme(frequenz);
+    // Until the radio reads back from the new dial, what the ear hears belongs to neither band.
+    if (m_lauschen) m_lauschen->setzeZiel(std::nullopt, skalmo::jetztUtc());
+    m_auftrag = m_folge || m_rundgangAn ? m_funk->folgeStimme(frequenz) : m_funk->stimme(frequenz);
 }
 
 namespace {
@@ -276,6 +360,7 @@ void TFormSkalmo::drehe(int bake, bool langerWeg) {
 
 void TFormSkalmo::folge(std::optional<int> bake, bool langerWeg) {
     m_folge = bake;
+    if (bake) m_rundgangAn = false;
     m_folgeLang = langerWeg;
     m_vorbereiteteSekunde = -1;
     // Before the first clock reading the slot is unknown: that evaluation tunes.

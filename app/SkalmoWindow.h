@@ -2,6 +2,9 @@
 #pragma once
 
 #include "Einstellungen.h"
+#include "Lauschen.h"
+#include "hoeren/Rundgang.h"
+#include "hoeren/Uhrvergleich.h"
 #include "platform/core/Settings.h"
 #include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Controls.h"
@@ -27,6 +30,8 @@ inline constexpr std::uint32_t WM_ZEICHNE = vcl::WM_USER + 1;
 inline constexpr std::uint32_t WM_FUNK = vcl::WM_USER + 2;
 // The rotator link's news, likewise.
 inline constexpr std::uint32_t WM_ROTOR = vcl::WM_USER + 3;
+// The ear's news: a slot's report or the sound device's state (posted from their threads).
+inline constexpr std::uint32_t WM_LAUSCHEN = vcl::WM_USER + 4;
 
 // What holds for this run, set before the window is created: the stored settings, when a
 // store is given, under what the command line says.
@@ -62,6 +67,7 @@ public:
     void einstellungen1Click(vcl::TObject* Sender);
     void WMfunk(vcl::TMessage& Message);
     void WMrotor(vcl::TMessage& Message);
+    void WMlauschen(vcl::TMessage& Message);
 
     // The full redraw at the current client size.
     void zeichne();
@@ -87,6 +93,14 @@ public:
     std::optional<int> folgt() const { return m_folge; }
     radio::TFunkgeraet* funk() const { return m_funk.get(); }
     radio::TRotor* rotor() const { return m_rotor.get(); }
+    // Listening to the radio's audio (a device is set); its slots' reports so far.
+    skalmo::Lauschen* lauschen() const { return m_lauschen.get(); }
+    const std::vector<Hoeren::Lauschbericht>& berichte() const { return m_berichte; }
+    // The computer's clock against the beacons heard, once enough were.
+    std::optional<Hoeren::Uhrabweichung> uhrNachBaken() const;
+    // Survey: each slot the band whose beacon has gone longest without being listened to.
+    void rundgang(bool an);
+    bool imRundgang() const { return m_rundgangAn; }
     // Distances in miles: the setting, or else the locale.
     bool meilen() const;
     vcl::TClientMouse* maus() const { return m_maus.get(); }
@@ -106,6 +120,9 @@ private:
     void drehe(int bake, bool langerWeg);
     // Tells a screen reader, at each new slot, that the dial's description changed.
     void describeDial();
+    // What the ear listens for from now: the radio's band and tone, or the band set.
+    void aktualisiereZiel();
+    void rundgangWeiter();
 
     bool m_fittedWithFrame = false;
     std::int16_t m_describedSlot = 0;
@@ -131,6 +148,12 @@ private:
     std::optional<std::int64_t> m_erstGelesen;
     std::unique_ptr<vcl::TClientMouse> m_maus;
     std::optional<int> m_hinweisBake;  // the beacon whose tooltip is shown
+    std::unique_ptr<skalmo::Lauschen> m_lauschen;
+    vcl::TAudioStatus m_tonStatus;
+    std::vector<Hoeren::Lauschbericht> m_berichte;  // the last day's, oldest first
+    Hoeren::Rundgang m_rundgangStand{Hoeren::Baender(0x1F)};
+    bool m_rundgangAn = false;
+    std::optional<Hoeren::Uhrvergleich> m_uhrvergleich;
 };
 
 // What a screen reader reads for the dial: the beacon on the air on each band (seen from a

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     SkalmoWindow::StartVorgaben.funk = cl.funk;
     SkalmoWindow::StartVorgaben.rotor = cl.rotor;
     SkalmoWindow::StartVorgaben.folge = cl.folge;
+    SkalmoWindow::StartVorgaben.ton = cl.ton;
+    SkalmoWindow::StartVorgaben.band = cl.band;
     vcl::Application.RestartArguments = cl.restartArgs;
     vcl::Application.Initialize(qtArgc, qtArgv.data(), cl.displayChosen);
     skalmo::setUtc(cl.utc);

@@ -63,6 +63,8 @@ constexpr int kOben = 100;
 // Below the help text, one paragraph further on; the OK button starts at y = 512.
 constexpr std::int16_t kUhrzustandY = 468;
 constexpr std::int16_t kHinweisY = 480;
+// Under the hint, above the OK button; only once beacons were heard.
+constexpr std::int16_t kBakenY = 494;
 
 }  // namespace
 
@@ -131,7 +133,9 @@ std::string TFormSync::text() const {
         t += tr(z.text);
         t += '\n';
     }
-    return t + uhrzustandText(m_uhrzustand) + '\n' + tr(vcl::clockSyncHint());
+    t += uhrzustandText(m_uhrzustand) + '\n' + tr(vcl::clockSyncHint());
+    if (!m_baken.empty()) t += '\n' + m_baken;
+    return t;
 }
 
 void TFormSync::FormPaint(vcl::TObject*) { zeichne(); }
@@ -147,6 +151,7 @@ void TFormSync::zeichne() {
     zeichneUhrzustand();
     // Where this system keeps its clock synchronised.
     C.TextOut(5, kHinweisY, tr(vcl::clockSyncHint()));
+    if (!m_baken.empty()) C.TextOut(5, kBakenY, m_baken);
 }
 
 void TFormSync::zeigeUhrzustand(const vcl::TClockState& zustand) {
@@ -155,6 +160,23 @@ void TFormSync::zeigeUhrzustand(const vcl::TClockState& zustand) {
     m_uhrzustand = zustand;
     if (neu) setAccessibleDescription(text());
     if (Visible()) zeichneUhrzustand();
+}
+
+void TFormSync::zeigeBaken(const std::optional<Hoeren::Uhrabweichung>& baken) {
+    std::string zeile = baken ? Hoeren::uhrText(*baken, [](const char* t) { return tr(t); }) : std::string();
+    if (zeile == m_baken) return;
+    const bool weg = !m_baken.empty() && zeile.empty();
+    m_baken = std::move(zeile);
+    setAccessibleDescription(text());
+    if (!Visible()) return;
+    if (weg) Invalidate();
+    else {
+        vcl::TCanvas& C = Canvas();
+        C.Brush.Color = vcl::clBtnFace;
+        C.Font.setSize(8);
+        C.FillRect({0, kBakenY, kBreite, kBakenY + 14});
+        C.TextOut(5, kBakenY, m_baken);
+    }
 }
 
 void TFormSync::zeichneUhrzustand() {

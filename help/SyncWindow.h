@@ -1,10 +1,12 @@
 // The help window: how to keep the system clock right to the second.
 #pragma once
 
+#include "hoeren/Uhrvergleich.h"
 #include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Forms.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace SyncWindow {
@@ -25,11 +27,14 @@ public:
     std::string text() const;
     // Keeps the system clock's state; while the window is shown, redraws the status line.
     void zeigeUhrzustand(const vcl::TClockState& zustand);
+    // What the beacons heard say of the clock (nothing: too few heard yet); redrawn likewise.
+    void zeigeBaken(const std::optional<Hoeren::Uhrabweichung>& baken);
 
 private:
     void zeichneUhrzustand();
 
     vcl::TClockState m_uhrzustand;
+    std::string m_baken;  // the line, empty while the beacons say nothing
     vcl::TMainMenu PopupMenu1;
 };
 

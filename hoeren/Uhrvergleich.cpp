@@ -51,20 +51,21 @@ std::optional<Uhrabweichung> Uhrvergleich::ergebnis() const {
     // 1.4826 · MAD: the standard deviation for normally spread values, untouched by a few slots
     // heard over the long path or matched with the wrong timing.
     a.streuungMs = 1.4826 * median(abweichung);
-    a.slots = static_cast<int>(spaet.size());
+    a.slotZahl = static_cast<int>(spaet.size());
     a.baken = static_cast<int>(baken.size());
     return a;
 }
 
-std::string uhrText(const Uhrabweichung& a) {
+std::string uhrText(const Uhrabweichung& a, const std::function<std::string(const char*)>& uebersetze) {
     const long ms = std::lround(a.vorMs);
-    const long streuung = std::lround(a.streuungMs);
-    std::string text = "Die Baken sagen: die Uhr geht ";
-    if (ms == 0)
-        text += "richtig";
-    else
-        text += std::to_string(std::labs(ms)) + (ms > 0 ? " ms vor" : " ms nach");
-    return text + " (± " + std::to_string(streuung) + " ms, " + std::to_string(a.baken) + " Baken)";
+    const char* muster = ms > 0   ? "Die Baken sagen: die Uhr geht %1 ms vor (± %2 ms, %3 Baken)"
+                         : ms < 0 ? "Die Baken sagen: die Uhr geht %1 ms nach (± %2 ms, %3 Baken)"
+                                  : "Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken)";
+    std::string text = uebersetze ? uebersetze(muster) : std::string(muster);
+    const std::string werte[] = {std::to_string(std::labs(ms)), std::to_string(std::lround(a.streuungMs)), std::to_string(a.baken)};
+    for (int n = 0; n < 3; ++n)
+        if (const auto stelle = text.find("%" + std::to_string(n + 1)); stelle != std::string::npos) text.replace(stelle, 2, werte[n]);
+    return text;
 }
 
 }  // namespace Hoeren

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,7 @@ double laufzeitMs(const KonstVar::Standort& von, int bake);
 struct Uhrabweichung {
     double vorMs = 0;      // the computer's clock is ahead by this much (behind when negative)
     double streuungMs = 0; // spread of the slots about it: 1.4826 × the median absolute deviation
-    int slots = 0;
+    int slotZahl = 0;
     int baken = 0;         // distinct beacons among them
 };
 
@@ -58,7 +59,8 @@ private:
     std::deque<Eintrag> eintraege_;
 };
 
-// The help window's line: "Die Baken sagen: die Uhr geht 40 ms vor (± 6 ms, 7 Baken)".
-std::string uhrText(const Uhrabweichung& a);
+// The help window's line: "Die Baken sagen: die Uhr geht 40 ms vor (± 6 ms, 7 Baken)", its
+// pattern in the user's language when a translation is given.
+std::string uhrText(const Uhrabweichung& a, const std::function<std::string(const char*)>& uebersetze = {});
 
 }  // namespace Hoeren

@@ -40,6 +40,14 @@
         <translation>following %1</translation>
     </message>
     <message>
+        <source>Rundgang</source>
+        <translation>survey</translation>
+    </message>
+    <message>
+        <source>kein Ton</source>
+        <translation>no sound</translation>
+    </message>
+    <message>
         <source>kurzer Weg</source>
         <translation>short path</translation>
     </message>
@@ -58,6 +66,18 @@
 </context>
 <context>
     <name>TFormSync</name>
+    <message>
+        <source>Die Baken sagen: die Uhr geht %1 ms vor (± %2 ms, %3 Baken)</source>
+        <translation>The beacons say: the clock is %1 ms ahead (± %2 ms, %3 beacons)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht %1 ms nach (± %2 ms, %3 Baken)</source>
+        <translation>The beacons say: the clock is %1 ms behind (± %2 ms, %3 beacons)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken)</source>
+        <translation>The beacons say: the clock is right (± %2 ms, %3 beacons)</translation>
+    </message>
     <message>
         <source>synchronisieren</source>
         <translation>Synchronise</translation>

@@ -322,7 +322,7 @@ TEST(Settings, BadListeningValuesAreSaidAndLeaveTheDefaults) {
         ASSERT_TRUE(s->Flush());
         std::vector<std::string> fehler;
         const auto kopie = frisch(datei);
-        EXPECT_EQ(skalmo::leseEinstellungen(*kopie, &fehler).hoeren, skalmo::Hoeren{});
+        EXPECT_EQ(skalmo::leseEinstellungen(*kopie, &fehler).hoeren, skalmo::HoerEinstellungen{});
         ASSERT_EQ(fehler.size(), 1u);
         EXPECT_EQ(fehler[0].rfind(kopie->Location() + ": bad " + f[0] + " '" + f[1] + "' (expected ", 0), 0u) << fehler[0];
     }

@@ -60,7 +60,7 @@ TEST(Uhrvergleich, SignMedianSpreadAndTooFew) {
         EXPECT_NEAR(a->vorMs, *f.vor, 1e-9);
         EXPECT_NEAR(a->streuungMs, f.streuung, 1e-9);
         EXPECT_EQ(a->baken, f.baken);
-        EXPECT_EQ(a->slots, static_cast<int>(f.slots.size()));
+        EXPECT_EQ(a->slotZahl, static_cast<int>(f.slots.size()));
     }
 }
 
@@ -83,7 +83,7 @@ TEST(Uhrvergleich, OnlyStrongSlotsOfTheLastHourCount) {
     const auto a = u.ergebnis();
     ASSERT_TRUE(a);
     EXPECT_NEAR(a->vorMs, -15, 1e-9);
-    EXPECT_EQ(a->slots, 5);
+    EXPECT_EQ(a->slotZahl, 5);
     EXPECT_EQ(a->baken, 5);
 }
 

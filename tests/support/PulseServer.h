@@ -234,4 +234,42 @@ private:
     std::thread m_schreiber;
 };
 
+// Samples played once into the server's sink "radio" (mono, float, 48 kHz), at the pace the
+// server plays them; the player ends when they are done or the object goes.
+class Wiedergabe {
+public:
+    Wiedergabe(const PulseServer& server, std::vector<float> proben) : m_proben(std::move(proben)) {
+        ::signal(SIGPIPE, SIG_IGN);
+        m_pid = starteProgramm({"pacat", "--playback", "--raw", "--format=float32le", "--rate=48000", "--channels=1",
+                                "--device=radio", "--latency-msec=300", "--client-name=skalmo-test"},
+                               server.umgebung(), server.log(), &m_rohr);
+        m_schreiber = std::thread([this] {
+            for (std::size_t von = 0; von < m_proben.size() && !m_ende; von += 4800) {
+                const std::size_t n = std::min<std::size_t>(4800, m_proben.size() - von);
+                if (::write(m_rohr, m_proben.data() + von, n * sizeof(float)) < 0) break;
+            }
+            ::close(m_rohr);
+            m_rohr = -1;
+        });
+    }
+    ~Wiedergabe() {
+        m_ende = true;
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            warteAufEnde(m_pid);
+        }
+        m_schreiber.join();
+        if (m_rohr >= 0) ::close(m_rohr);
+    }
+    Wiedergabe(const Wiedergabe&) = delete;
+    Wiedergabe& operator=(const Wiedergabe&) = delete;
+
+private:
+    std::vector<float> m_proben;
+    pid_t m_pid = -1;
+    int m_rohr = -1;
+    std::atomic<bool> m_ende{false};
+    std::thread m_schreiber;
+};
+
 }  // namespace testsupport

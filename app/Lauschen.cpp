@@ -1,0 +1,66 @@
+#include "Lauschen.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <utility>
+
+namespace skalmo {
+
+Lauschen::Lauschen(const std::string& geraet, const std::string& mitschnitt, std::function<void()> weck)
+    : m_weck(std::move(weck)) {
+    Hoeren::Lauscher::Einstellungen e;
+    e.mitschnittOrdner = mitschnitt;
+    m_lauscher = std::make_unique<Hoeren::Lauscher>(
+        [this](const Hoeren::Lauschbericht& b) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_berichte.push_back(b);
+            }
+            m_weck();
+        },
+        e);
+    Hoeren::Lauscher* lauscher = m_lauscher.get();
+    m_ton = std::make_unique<vcl::TAudioInput>(
+        geraet,
+        [lauscher](const vcl::TAudioBlock& b) {
+            if (b.gap) lauscher->luecke();
+            lauscher->nimm(b.samples, b.rate, b.start);
+        },
+        [this](const vcl::TAudioStatus&) { m_weck(); });
+}
+
+Lauschen::~Lauschen() {
+    m_ton.reset();
+    m_lauscher.reset();
+}
+
+void Lauschen::setzeZiel(const std::optional<Hoeren::Hoerziel>& ziel, double ab) {
+    if (m_ziel && *m_ziel == ziel) return;
+    m_ziel = ziel;
+    m_lauscher->setzeZiel(ziel, ab);
+}
+
+std::vector<Hoeren::Lauschbericht> Lauschen::abholen() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_berichte, {});
+}
+
+vcl::TAudioStatus Lauschen::status() const { return m_ton->Status(); }
+
+double jetztUtc() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string datenOrdner() {
+#ifdef _WIN32
+    const char* lokal = std::getenv("LOCALAPPDATA");
+    return lokal && *lokal ? std::string(lokal) + "\\Skalmo" : std::string();
+#else
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/skalmo";
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.local/share/skalmo" : std::string();
+#endif
+}
+
+}  // namespace skalmo

@@ -1,0 +1,86 @@
+// The clock listening to a receiver's audio: a private PulseAudio daemon's null sink plays the
+// generator's beacons in real time, and the window hears them through the sink's monitor. What
+// is compared is what was heard, never when.
+#include "hoeren/Erzeuger.h"
+#include "platform/qt/QtAccess.h"
+#include "scene/Baken.h"
+#include "support/PulseServer.h"
+#include "support/QtTestMain.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+// Qt's keyword, and the generator's word for what each slot carries.
+#undef slots
+
+namespace {
+
+using namespace testsupport;
+using SkalmoWindow::FormSkalmo;
+
+double jetzt() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+class ListeningWindow : public ::testing::Test {
+protected:
+    void SetUp() override { SkalmoWindow::StartVorgaben = {}; }
+    void TearDown() override {
+        closeWindows();
+        SkalmoWindow::StartVorgaben = {};
+    }
+    std::string titel() const { return vcl::qtWindow(*FormSkalmo)->windowTitle().toStdString(); }
+};
+
+TEST_F(ListeningWindow, ListensToEachSlotOnTheBandSet) {
+    PulseServer server;
+    ASSERT_TRUE(server.laeuft()) << "pulseaudio (Debian pulseaudio) is needed";
+    // skalmo --audio radio_in --band 15m
+    SkalmoWindow::StartVorgaben.ton = PulseServer::kQuelle;
+    SkalmoWindow::StartVorgaben.band = 2;
+    startWindows(at(12, 0, 5));
+    // 35 s of 15 m from now: two or three whole slots once the stream has settled.
+    Hoeren::Erzeugung e;
+    e.abtastrate = PulseServer::kRate;
+    e.start = jetzt() + 0.1;
+    e.dauer = 35;
+    e.band = 2;
+    e.slots = Hoeren::planmaessig(2, -8);
+    Wiedergabe wiedergabe(server, Hoeren::erzeuge(e));
+
+    const auto gelauscht = [] {
+        for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte())
+            if (b.gelauscht()) return true;
+        return false;
+    };
+    ASSERT_TRUE(wartenBis([&] {
+        processEvents();
+        return gelauscht();
+    }, std::chrono::seconds(60))) << titel();
+    for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte()) {
+        if (!b.gelauscht()) continue;
+        SCOPED_TRACE(b.slot);
+        // The band set, and the beacon the schedule puts on it in that slot.
+        EXPECT_EQ(b.befund.band, 2);
+        EXPECT_EQ(b.befund.bake, KonstVar::bakeAufBand(static_cast<int>(b.slot % 180), 2));
+    }
+    EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
+}
+
+TEST_F(ListeningWindow, NoDeviceIsSaidInTheTitleAndTheClockGoesOn) {
+    PulseServer server;
+    ASSERT_TRUE(server.laeuft());
+    SkalmoWindow::StartVorgaben.ton = "kein-solches-geraet";
+    startWindows(at(12, 0, 5));
+    ASSERT_TRUE(wartenBis([&] {
+        processEvents();
+        return titel().find("kein Ton") != std::string::npos;
+    })) << titel();
+}
+
+}  // namespace
