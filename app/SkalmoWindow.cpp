@@ -2,11 +2,14 @@
 
 #include "EinstellungsWindow.h"
 #include "FullScreen.h"
+#include "GehoertWindow.h"
 #include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Console.h"
 #include "platform/toolkit/Translation.h"
+#include "gehoert/Csv.h"
+#include "scene/GehoertTafel.h"
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
@@ -42,6 +45,8 @@ TFormSkalmo::TFormSkalmo() {
     synchronisieren1->ShortCut = "F1";
     einstellungen1 = MainMenu1.Add(tr("&einstellungen"), [this](TObject* s) { einstellungen1Click(s); });
     einstellungen1->ShortCut = "Ctrl+E";
+    gehoert1 = MainMenu1.Add(tr("&gehört"), [this](TObject* s) { gehoert1Click(s); });
+    gehoert1->ShortCut = "Ctrl+G";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");
     setAccessibleDescriptionSource([this] { return dialBeschreibung(m_ort ? &*m_ort : nullptr, meilen()); });
@@ -66,6 +71,7 @@ void TFormSkalmo::FormCreate(TObject*) {
     skalmo::addFullScreen(*this, kDesignClient);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
+    Gehoertes = &m_gehoert;
     aufbauen();
 
     m_maus = std::make_unique<vcl::TClientMouse>(*this);
@@ -99,6 +105,9 @@ void TFormSkalmo::FormDestroy(TObject*) {
     m_rotor.reset();
     m_maus.reset();
     GehoertesBand = -1;
+    Gehoertes = nullptr;
+    Marken = {};
+    if (GehoertWindow::FormGehoert) GehoertWindow::FormGehoert->vergiss();
     abbauen();
 }
 
@@ -138,6 +147,8 @@ void TFormSkalmo::auswerten() {
     if (Slot != m_describedSlot) {
         describeDial();
         aktualisiereTitel();
+        // The ages in the "gehört" window, once a slot.
+        if (GehoertWindow::FormGehoert && GehoertWindow::FormGehoert->Visible()) zeigeGehoertes();
     }
     if (neueSekunde && m_folge) folgeWeiter();
     // "jetzt" and the countdown of a tooltip under a resting pointer.
@@ -177,6 +188,7 @@ void TFormSkalmo::aktualisiereTitel() {
     }
     if (m_folge) teil(vcl::Substitute(tr("folgt %1"), {kBaken[static_cast<std::size_t>(*m_folge)].rufzeichen}));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
+    if (m_protokoll && m_protokoll->zustand() == Gehoert::Protokoll::Zustand::Fehler) teil(tr("Protokoll nicht schreibbar"));
     // Only a change reaches the window system.
     if (titel != m_titel) {
         m_titel = std::move(titel);
@@ -355,7 +367,17 @@ std::string TFormSkalmo::hinweisText(int bake) const {
         const std::string zeit = std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
         text += s == 0 ? tr("jetzt") : vcl::Substitute(tr("in %1"), {zeit});
     }
-    return text;
+    //   gehört: 20 m −14 dB vor 3 min, 15 m −21 dB vor 2 h
+    std::string gehoert;
+    const std::int64_t jetzt = unixZeit();
+    for (int band = 0; band < 5; ++band) {
+        const std::optional<Hoerung> h = m_gehoert.zuletztGehoert(bake, band);
+        if (!h) continue;
+        gehoert += gehoert.empty() ? "\n" + tr("gehört:") + " " : ", ";
+        gehoert += vcl::Substitute(tr("%1 %2 dB vor %3"),
+                                   {kBaender[static_cast<std::size_t>(band)].name, dezibelText(h->snr), alterText(jetzt - h->slot)});
+    }
+    return text + gehoert;
 }
 
 void TFormSkalmo::mausBewegt(int x, int y) {
@@ -390,6 +412,50 @@ void TFormSkalmo::einstellungen1Click(TObject*) {
     if (!EinstellungsWindow::FormEinstellungen->bearbeite(gespeichert, skalmo::vorrangText(vorrang), speicher.get())) return;
     setEinstellungsFehler({});  // what was wrong in the file is overwritten now
     uebernimm(skalmo::mitVorrang(gespeichert, vorrang));
+}
+
+void TFormSkalmo::gehoert1Click(TObject*) {
+    using GehoertWindow::FormGehoert;
+    if (!FormGehoert) {
+        vcl::Application.CreateForm(FormGehoert);
+        FormGehoert->setProgramIcon();
+        if (GehoertesBand >= 0) FormGehoert->Tafel.Wahl = {false, GehoertesBand};
+    }
+    if (!FormGehoert->Visible()) FormGehoert->einpassen(*this);
+    zeigeGehoertes();
+    FormGehoert->Show();
+}
+
+void TFormSkalmo::hoere(const Hoeren::Befund& befund) {
+    Gehoert::eintragen(m_gehoert, befund);
+    if (m_protokoll) {
+        const auto vorher = m_protokoll->zustand();
+        m_protokoll->schreibe(befund);
+        if (m_protokoll->zustand() != vorher) aktualisiereTitel();
+    }
+    zeigeGehoertes();
+}
+
+void TFormSkalmo::zeigeGehoertes() {
+    if (Zifferblatt != nullptr) zeigeMarken(Canvas());
+    if (GehoertWindow::FormGehoert) GehoertWindow::FormGehoert->zeige(m_gehoert, unixZeit(), protokollText());
+    if (m_hinweisBake && m_maus) m_maus->RenewHint(hinweisText(*m_hinweisBake));
+}
+
+void TFormSkalmo::setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll) {
+    m_protokoll = std::move(protokoll);
+    aktualisiereTitel();
+}
+
+std::string TFormSkalmo::protokollText() const {
+    if (!m_protokoll || !m_protokoll->an()) return tr("Protokoll aus");
+    const Gehoert::Protokoll& p = *m_protokoll;
+    switch (p.zustand()) {
+    case Gehoert::Protokoll::Zustand::Fehler: return vcl::Substitute(tr("Protokoll nicht schreibbar: %1"), {p.fehler()});
+    case Gehoert::Protokoll::Zustand::Schreibt: return vcl::Substitute(tr("Protokoll: %1"), {Gehoert::pfadText(p.datei())});
+    default: break;
+    }
+    return vcl::Substitute(tr("Protokoll: %1"), {Gehoert::pfadText(p.ordner())});
 }
 
 std::string fensterTitel(const vcl::TClockState& zustand) {

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "Einstellungen.h"
+#include "gehoert/Protokoll.h"
+#include "hoeren/Hoerer.h"
 #include "platform/core/Settings.h"
 #include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
 #include "radio/Funkgeraet.h"
 #include "scene/Baken.h"
+#include "scene/Gehoert.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +52,7 @@ public:
     vcl::TMenuItem* schlieen1 = nullptr;
     vcl::TMenuItem* synchronisieren1 = nullptr;
     vcl::TMenuItem* einstellungen1 = nullptr;
+    vcl::TMenuItem* gehoert1 = nullptr;
 
     void FormCreate(vcl::TObject* Sender);
     void FormDestroy(vcl::TObject* Sender);
@@ -58,6 +62,7 @@ public:
     void synchronisieren1Click(vcl::TObject* Sender);
     void WMzeichne(vcl::TMessage& Message);
     void einstellungen1Click(vcl::TObject* Sender);
+    void gehoert1Click(vcl::TObject* Sender);
     void WMfunk(vcl::TMessage& Message);
     void WMrotor(vcl::TMessage& Message);
 
@@ -92,6 +97,19 @@ public:
     std::optional<int> bakeBei(int x, int y);
     std::string hinweisText(int bake) const;
     const std::string& titel() const { return m_titel; }
+
+    // One slot listened to (heard or not): into what was heard, into the log when there is one,
+    // onto the dial's rings and into the "gehört" window. Slots not listened to are never fed.
+    void hoere(const Hoeren::Befund& befund);
+    // What was heard so far; a log read at start-up goes in here (Gehoert::leseProtokolle), then
+    // zeigeGehoertes() shows it.
+    KonstVar::TGehoert& gehoert() { return m_gehoert; }
+    void zeigeGehoertes();
+    // The log the slots are written to; none: nothing is written.
+    void setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll);
+    Gehoert::Protokoll* protokoll() const { return m_protokoll.get(); }
+    // The log's state as the "gehört" window's last line says it.
+    std::string protokollText() const;
 
 private:
     void leseUhrzustand();
@@ -129,6 +147,8 @@ private:
     std::optional<std::int64_t> m_erstGelesen;
     std::unique_ptr<vcl::TClientMouse> m_maus;
     std::optional<int> m_hinweisBake;  // the beacon whose tooltip is shown
+    KonstVar::TGehoert m_gehoert;
+    std::unique_ptr<Gehoert::Protokoll> m_protokoll;
 };
 
 // What a screen reader reads for the dial: the beacon on the air on each band (seen from a

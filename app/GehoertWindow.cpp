@@ -1,0 +1,70 @@
+#include "GehoertWindow.h"
+
+#include "platform/toolkit/Translation.h"
+#include "scene/Szene.h"
+
+#include <utility>
+
+namespace GehoertWindow {
+
+namespace {
+std::string tr(const char* text) { return vcl::Translate("TFormGehoert", text); }
+
+constexpr int kBreite = KonstVar::TZGehoertTafel::kBreite;
+constexpr int kHoehe = KonstVar::TZGehoertTafel::kHoehe;
+// Where it goes, over the clock window's right part: the dial stays in sight.
+constexpr int kLinks = 140;
+constexpr int kOben = 60;
+}  // namespace
+
+TFormGehoert::TFormGehoert() {
+    setAccessibleDialog(true);
+    setCaption(tr("gehört"));
+    setAccessibleName(tr("gehört"));
+    setBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
+    setColor(vcl::clBlack);
+    setClientWidth(kBreite);
+    setClientHeight(kHoehe);
+    Tafel.Texte.verlauf = tr("S/N %1, letzte %2 h (UTC)");
+    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
+    OnPaint = [this](vcl::TObject*) { zeichne(); };
+    setVisible(false);
+}
+
+TFormGehoert::~TFormGehoert() {
+    // Created when first asked for: the next request makes a new one.
+    if (FormGehoert == this) FormGehoert = nullptr;
+}
+
+void TFormGehoert::vergiss() {
+    m_daten = nullptr;
+    Hide();
+}
+
+void TFormGehoert::FormCreate(vcl::TObject*) {
+    setClientWidth(kBreite);
+    setClientHeight(kHoehe);
+    m_maus = std::make_unique<vcl::TClientMouse>(*this);
+    m_maus->OnMouseDown = [this](int x, int y) {
+        if (Tafel.klick(Canvas(), ClientRect(), x, y)) zeichne();
+    };
+}
+
+void TFormGehoert::einpassen(const vcl::TForm& uhr) { fitOnScreenOf(uhr, kLinks, kOben, kBreite, kHoehe); }
+
+void TFormGehoert::zeige(const KonstVar::TGehoert& daten, std::int64_t jetzt, std::string zustand) {
+    m_daten = &daten;
+    m_jetzt = jetzt;
+    Tafel.Texte.zustand = std::move(zustand);
+    setAccessibleDescription(KonstVar::TZGehoertTafel::text(daten, jetzt));
+    if (Visible()) zeichne();
+}
+
+void TFormGehoert::zeichne() {
+    vcl::TCanvas& C = Canvas();
+    KonstVar::grundeinstellung(C);
+    static const KonstVar::TGehoert kNichts;
+    Tafel.zeichne(C, {0, 0, kBreite, kHoehe}, m_daten ? *m_daten : kNichts, m_jetzt);
+}
+
+}  // namespace GehoertWindow
