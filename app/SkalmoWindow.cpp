@@ -13,6 +13,7 @@
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -206,6 +207,7 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     const bool neuerRotor = !m_rotor || !(e.rotor == m_einstellungen.rotor);
     m_einstellungen = e;
     m_ort = leseLocator(e.locator);
+    if (m_protokoll) m_protokoll->setLocator(e.locator);
     vcl::HWND fenster = Handle();
     if (neuerFunk) {
         m_funk.reset();
@@ -444,7 +446,20 @@ void TFormSkalmo::zeigeGehoertes() {
 
 void TFormSkalmo::setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll) {
     m_protokoll = std::move(protokoll);
+    if (m_protokoll) m_protokoll->setLocator(m_einstellungen.locator);
     aktualisiereTitel();
+}
+
+void TFormSkalmo::oeffneProtokoll(const std::filesystem::path& ordner, bool an) {
+    auto p = std::make_unique<Gehoert::Protokoll>(ordner);
+    p->setAn(an);
+    // Before the first clock reading, the system's clock says what the last day is.
+    const std::int64_t jetzt = Slot != 0 ? unixZeit()
+                                         : std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch()).count();
+    Gehoert::leseProtokolle(ordner, jetzt, m_gehoert);
+    setProtokoll(std::move(p));
+    zeigeGehoertes();
 }
 
 std::string TFormSkalmo::protokollText() const {

@@ -13,6 +13,7 @@
 #include "scene/Gehoert.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,9 @@ public:
     void zeigeGehoertes();
     // The log the slots are written to; none: nothing is written.
     void setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll);
+    // At start: the log in `ordner` (Gehoert::standardOrdner()), on or off, with the user's
+    // locator, and the last day of its files read back and shown.
+    void oeffneProtokoll(const std::filesystem::path& ordner, bool an);
     Gehoert::Protokoll* protokoll() const { return m_protokoll.get(); }
     // The log's state as the "gehört" window's last line says it.
     std::string protokollText() const;

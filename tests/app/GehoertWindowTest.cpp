@@ -131,4 +131,33 @@ TEST_F(Gehoert, ALogThatCannotBeWrittenIsSaidInTheTitleAndTheWindow) {
     std::filesystem::remove_all(ordner);
 }
 
+TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
+    const std::filesystem::path ordner = std::filesystem::temp_directory_path() / "skalmo-gehoert-start-test";
+    std::filesystem::remove_all(ordner);
+    {
+        ::Gehoert::Protokoll vorher(ordner);
+        vorher.schreibe(befund(kMittag - 86400 + 10, 1, true, -5));  // yesterday's file, within the day
+        vorher.schreibe(befund(kMittag, 1, true, -20));              // today's
+    }
+    skalmo::Einstellungen e = FormSkalmo->einstellungen();
+    e.locator = "JO62qm";
+    FormSkalmo->uebernimm(e);
+    FormSkalmo->oeffneProtokoll(ordner, true);
+    const auto& g = FormSkalmo->gehoert();
+    EXPECT_EQ(g.verlauf(1).size(), 2u);
+    const Hoeren::Befund neu = befund(kMittag + 180, 1, true, 2);
+    FormSkalmo->hoere(neu);
+    std::ifstream heute(ordner / "skalmo-2026-12-15.csv");
+    std::string zeile, letzte;
+    while (std::getline(heute, zeile)) letzte = zeile;
+    EXPECT_EQ(letzte, ::Gehoert::csvZeile(neu) + ",JO62qm");
+    EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll: " + (ordner / "skalmo-2026-12-15.csv").string());
+    // Off: read back all the same, nothing written.
+    FormSkalmo->oeffneProtokoll(ordner, false);
+    FormSkalmo->hoere(befund(kMittag + 190, 2, true, 2));
+    EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll aus");
+    FormSkalmo->setProtokoll(nullptr);
+    std::filesystem::remove_all(ordner);
+}
+
 }  // namespace
