@@ -26,6 +26,8 @@ TFormGehoert::TFormGehoert() {
     setClientWidth(kBreite);
     setClientHeight(kHoehe);
     Tafel.Texte.verlauf = tr("S/N %1, letzte %2 h (UTC)");
+    // Read when asked, never announced: the ages change every minute.
+    setAccessibleDescriptionSource([this] { return m_daten ? KonstVar::TZGehoertTafel::text(*m_daten, m_jetzt) : std::string(); });
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnPaint = [this](vcl::TObject*) { zeichne(); };
     setVisible(false);
@@ -56,7 +58,6 @@ void TFormGehoert::zeige(const KonstVar::TGehoert& daten, std::int64_t jetzt, st
     m_daten = &daten;
     m_jetzt = jetzt;
     Tafel.Texte.zustand = std::move(zustand);
-    setAccessibleDescription(KonstVar::TZGehoertTafel::text(daten, jetzt));
     if (Visible()) zeichne();
 }
 

@@ -375,7 +375,13 @@ std::string TFormSkalmo::hinweisText(int bake) const {
     for (int band = 0; band < 5; ++band) {
         const std::optional<Hoerung> h = m_gehoert.zuletztGehoert(bake, band);
         if (!h) continue;
-        gehoert += gehoert.empty() ? "\n" + tr("gehört:") + " " : ", ";
+        if (gehoert.empty()) {
+            gehoert += '\n';
+            gehoert += tr("gehört:");
+            gehoert += ' ';
+        } else {
+            gehoert += ", ";
+        }
         gehoert += vcl::Substitute(tr("%1 %2 dB vor %3"),
                                    {kBaender[static_cast<std::size_t>(band)].name, dezibelText(h->snr), alterText(jetzt - h->slot)});
     }

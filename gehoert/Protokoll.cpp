@@ -6,9 +6,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 
 namespace Gehoert {
+
+namespace {
+// One line from its pieces: a literal + a temporary wakes g++ 12's false -Wrestrict alarm.
+std::string zeile(std::initializer_list<std::string_view> teile) {
+    std::string z;
+    for (std::string_view t : teile) z += t;
+    return z;
+}
+const char* grund() { return errno ? std::strerror(errno) : "unknown error"; }
+}  // namespace
 
 std::filesystem::path standardOrdner() {
 #ifdef _WIN32
@@ -30,7 +42,7 @@ std::string pfadText(const std::filesystem::path& pfad) {
 
 std::string dateiName(std::int64_t slot) {
     // "2026-12-15T12:00:10": the date is its first ten characters.
-    return "skalmo-" + Hoeren::utcText(static_cast<double>(slot), 'T').substr(0, 10) + ".csv";
+    return zeile({"skalmo-", Hoeren::utcText(static_cast<double>(slot), 'T').substr(0, 10), ".csv"});
 }
 
 Protokoll::Protokoll(std::filesystem::path ordner) : m_ordner(std::move(ordner)) {}
@@ -55,7 +67,7 @@ bool Protokoll::oeffne(const std::filesystem::path& pfad) {
     if (m_ordner.empty()) return scheitere("no folder for the log (neither XDG_DATA_HOME nor HOME is set)");
     std::error_code ec;
     std::filesystem::create_directories(m_ordner, ec);
-    if (ec) return scheitere("cannot create " + pfadText(m_ordner) + ": " + ec.message());
+    if (ec) return scheitere(zeile({"cannot create ", pfadText(m_ordner), ": ", ec.message()}));
     // A file that a crash left with a torn last line gets its line ended first, so that the
     // next row stands on a line of its own.
     bool neu = true, ohneEnde = false;
@@ -66,7 +78,7 @@ bool Protokoll::oeffne(const std::filesystem::path& pfad) {
     }
     errno = 0;
     m_datei.open(pfad, std::ios::binary | std::ios::app);
-    if (!m_datei) return scheitere("cannot open " + pfadText(pfad) + ": " + (errno ? std::strerror(errno) : "unknown error"));
+    if (!m_datei) return scheitere(zeile({"cannot open ", pfadText(pfad), ": ", grund()}));
     if (ohneEnde) m_datei << '\n';
     if (neu) m_datei << protokollKopf() << '\n';
     return true;
@@ -81,7 +93,7 @@ bool Protokoll::schreibe(const Hoeren::Befund& b) {
         errno = 0;
         m_datei << csvZeile(b) << ',' << m_locator << '\n';
         m_datei.flush();
-        if (!m_datei) return scheitere("cannot write " + pfadText(m_pfad) + ": " + (errno ? std::strerror(errno) : "unknown error"));
+        if (!m_datei) return scheitere(zeile({"cannot write ", pfadText(m_pfad), ": ", grund()}));
     } catch (const std::exception& e) {  // out of memory, a path that does not convert
         return scheitere(e.what());
     }

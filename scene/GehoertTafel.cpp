@@ -43,8 +43,10 @@ void zelle(TCanvas& Canvas, int x, int y, const std::string& text, TColor farbe,
 
 std::string dezibelText(double snr) {
     const long d = std::lround(snr);
-    if (d < 0) return "\u2212" + std::to_string(-d);
-    return d > 0 ? "+" + std::to_string(d) : "0";
+    // Appended piece by piece: a literal + a temporary wakes g++ 12's false -Wrestrict alarm.
+    std::string text = d < 0 ? "\u2212" : d > 0 ? "+" : "";
+    text += std::to_string(d < 0 ? -d : d);
+    return text;
 }
 
 std::string alterText(std::int64_t sekunden) {
@@ -163,7 +165,8 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
         Canvas.MoveTo(x, p.Top);
         Canvas.LineTo(x, p.Bottom);
         const std::int64_t stunde = ((t / 3600) % 24 + 24) % 24;
-        const std::string s = (stunde < 10 ? "0" : "") + std::to_string(stunde);
+        std::string s = stunde < 10 ? "0" : "";
+        s += std::to_string(stunde);
         zelle(Canvas, x - Canvas.TextWidth(s) / 2, p.Bottom + 2, s, kGrau, false);
     }
     // Not heard: a grey tick along the bottom, so the hours listened to show; heard: a square at

@@ -53,7 +53,7 @@ std::vector<std::string> zeilen(const fs::path& datei) {
 class ProtokollTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ordner = fs::temp_directory_path() / ("skalmo-protokoll-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ordner = fs::temp_directory_path() / (std::string("skalmo-protokoll-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(ordner);
     }
     void TearDown() override { fs::remove_all(ordner); }
