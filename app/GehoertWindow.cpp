@@ -12,9 +12,10 @@ std::string tr(const char* text) { return vcl::Translate("TFormGehoert", text); 
 
 constexpr int kBreite = KonstVar::TZGehoertTafel::kBreite;
 constexpr int kHoehe = KonstVar::TZGehoertTafel::kHoehe;
-// Where it goes, over the clock window's right part: the dial stays in sight.
-constexpr int kLinks = 140;
-constexpr int kOben = 60;
+// Right of the clock window at its design size, where a desktop screen has room beside it; on a
+// smaller screen it is moved onto the screen.
+constexpr int kLinks = 820;
+constexpr int kOben = 40;
 }  // namespace
 
 TFormGehoert::TFormGehoert() {
