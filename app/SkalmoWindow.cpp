@@ -47,7 +47,7 @@ TFormSkalmo::TFormSkalmo() {
     einstellungen1 = MainMenu1.Add(tr("&einstellungen"), [this](TObject* s) { einstellungen1Click(s); });
     einstellungen1->ShortCut = "Ctrl+E";
     gehoert1 = MainMenu1.Add(tr("&gehört"), [this](TObject* s) { gehoert1Click(s); });
-    gehoert1->ShortCut = "Ctrl+G";
+    gehoert1->ShortCut = "F2";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");
     setAccessibleDescriptionSource([this] { return dialBeschreibung(m_ort ? &*m_ort : nullptr, meilen()); });

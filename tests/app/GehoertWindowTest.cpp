@@ -98,7 +98,7 @@ TEST_F(Gehoert, TheKeyOpensTheWindowAndAClickChoosesTheChart) {
     ASSERT_NE(uhr, nullptr);
     uhr->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(uhr));
-    QTest::keyClick(uhr, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(uhr, Qt::Key_F2);
     ASSERT_NE(FormGehoert, nullptr);
     EXPECT_TRUE(FormGehoert->Visible());
     EXPECT_EQ(vcl::qtWindow(*FormGehoert)->windowTitle().toStdString(), "gehört");
