@@ -66,8 +66,9 @@ inline constexpr int kStufen = 3;
 inline const TGehoert* Gehoertes = nullptr;
 // The ring step (0: none) drawn at each dial position 1..18 (index 0 unused).
 inline std::array<std::uint8_t, 19> Marken{};
-// A mark lasts a cycle and a slot more: the beacon's next result arrives a few seconds into the
-// slot after its own, and a mark kept until then does not blink off and on again.
+// A mark lasts from its slot's start a cycle and two slots: until the beacon's next slot on the
+// band has ended and its result, a few seconds later, has had a slot's time to arrive. Kept until
+// then, a beacon heard every cycle does not blink off and on.
 inline constexpr std::int64_t kMarkenDauer = kZyklus + 2 * kSlotDauer;
 
 // The Unix second of the clock's last reading (DatumWert + ZeitWert), UTC whatever the zone.
