@@ -1,7 +1,6 @@
 #include "Lauschen.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <utility>
 
 namespace skalmo {
@@ -50,17 +49,6 @@ vcl::TAudioStatus Lauschen::status() const { return m_ton->Status(); }
 double jetztUtc() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string datenOrdner() {
-#ifdef _WIN32
-    const char* lokal = std::getenv("LOCALAPPDATA");
-    return lokal && *lokal ? std::string(lokal) + "\\Skalmo" : std::string();
-#else
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/skalmo";
-    const char* home = std::getenv("HOME");
-    return home && *home ? std::string(home) + "/.local/share/skalmo" : std::string();
-#endif
 }
 
 }  // namespace skalmo

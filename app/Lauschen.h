@@ -45,8 +45,4 @@ private:
 // Now by the computer's clock, as Unix seconds: the time the audio's blocks carry.
 double jetztUtc();
 
-// The folder of the log and the recordings: $XDG_DATA_HOME/skalmo (~/.local/share/skalmo), on
-// Windows %LOCALAPPDATA%\Skalmo.
-std::string datenOrdner();
-
 }  // namespace skalmo

@@ -2,16 +2,20 @@
 
 #include "EinstellungsWindow.h"
 #include "FullScreen.h"
+#include "GehoertWindow.h"
 #include "ScreenFit.h"
 #include "help/SyncWindow.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Console.h"
 #include "platform/toolkit/Translation.h"
+#include "gehoert/Csv.h"
+#include "scene/GehoertTafel.h"
 #include "scene/Szene.h"
 #include "scene/Tabellen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +48,8 @@ TFormSkalmo::TFormSkalmo() {
     synchronisieren1->ShortCut = "F1";
     einstellungen1 = MainMenu1.Add(tr("&einstellungen"), [this](TObject* s) { einstellungen1Click(s); });
     einstellungen1->ShortCut = "Ctrl+E";
+    gehoert1 = MainMenu1.Add(tr("&gehört"), [this](TObject* s) { gehoert1Click(s); });
+    gehoert1->ShortCut = "F2";
     setMenu(&MainMenu1);
     setAccessibleName("Skalmo");
     setAccessibleDescriptionSource([this] { return dialBeschreibung(m_ort ? &*m_ort : nullptr, meilen()); });
@@ -69,6 +75,7 @@ void TFormSkalmo::FormCreate(TObject*) {
     skalmo::addFullScreen(*this, kDesignClient);
     vcl::Application.OnIdle = [this](TObject* s, bool& Done) { FormIdle(s, Done); };
     grundeinstellung(Canvas());
+    Gehoertes = &m_gehoert;
     aufbauen();
 
     m_maus = std::make_unique<vcl::TClientMouse>(*this);
@@ -103,6 +110,9 @@ void TFormSkalmo::FormDestroy(TObject*) {
     m_lauschen.reset();
     m_maus.reset();
     GehoertesBand = -1;
+    Gehoertes = nullptr;
+    Marken = {};
+    if (GehoertWindow::FormGehoert) GehoertWindow::FormGehoert->vergiss();
     abbauen();
 }
 
@@ -142,6 +152,8 @@ void TFormSkalmo::auswerten() {
     if (Slot != m_describedSlot) {
         describeDial();
         aktualisiereTitel();
+        // The ages in the "gehört" window, once a slot.
+        if (GehoertWindow::FormGehoert && GehoertWindow::FormGehoert->Visible()) zeigeGehoertes();
     }
     if (neueSekunde && m_folge) folgeWeiter();
     if (neueSekunde && m_rundgangAn) rundgangWeiter();
@@ -185,6 +197,7 @@ void TFormSkalmo::aktualisiereTitel() {
     // Starting: the first seconds of a stream, not worth a word.
     if (m_lauschen && !m_tonStatus.listening() && m_tonStatus.state != vcl::TAudioState::Starting) teil(tr("kein Ton"));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
+    if (m_protokoll && m_protokoll->zustand() == Gehoert::Protokoll::Zustand::Fehler) teil(tr("Protokoll nicht schreibbar"));
     // Only a change reaches the window system.
     if (titel != m_titel) {
         m_titel = std::move(titel);
@@ -207,6 +220,7 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     m_ort = leseLocator(e.locator);
     if (neuerOrt) m_uhrvergleich = m_ort ? std::optional<Hoeren::Uhrvergleich>(Hoeren::Uhrvergleich(*m_ort)) : std::nullopt;
     m_rundgangStand.setzeBaender(Hoeren::Baender(e.hoeren.antennen));
+    if (m_protokoll) m_protokoll->setLocator(e.locator);
     vcl::HWND fenster = Handle();
     if (neuerFunk) {
         m_funk.reset();
@@ -227,9 +241,12 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
         m_lauschen.reset();
         m_tonStatus = {};
         if (!e.hoeren.geraet.empty())
-            m_lauschen = std::make_unique<skalmo::Lauschen>(e.hoeren.geraet, e.hoeren.aufnahme ? skalmo::datenOrdner() : std::string(),
+            m_lauschen = std::make_unique<skalmo::Lauschen>(e.hoeren.geraet, e.hoeren.aufnahme ? Gehoert::standardOrdner().string() : std::string(),
                                                             [fenster] { vcl::PostMessage(fenster, WM_LAUSCHEN, 0, 0); });
+        // The log, and the last hours it holds on the dial, once there is something to hear.
+        if (m_lauschen && !m_protokoll) oeffneProtokoll(Gehoert::standardOrdner(), e.hoeren.protokoll);
     }
+    if (m_protokoll) m_protokoll->setAn(e.hoeren.protokoll);
     if (!m_funk) m_rundgangAn = false;
     aktualisiereZiel();
     if (Zifferblatt != nullptr && Slot != 0) describeDial();
@@ -250,7 +267,10 @@ void TFormSkalmo::WMlauschen(vcl::TMessage&) {
     if (!m_lauschen) return;
     for (Hoeren::Lauschbericht& b : m_lauschen->abholen()) {
         m_rundgangStand.nimm(b);
-        if (b.gelauscht() && m_uhrvergleich) m_uhrvergleich->nimm(b.befund);
+        if (b.gelauscht()) {
+            if (m_uhrvergleich) m_uhrvergleich->nimm(b.befund);
+            hoere(b.befund);
+        }
         m_berichte.push_back(std::move(b));
     }
     // A day of slots at most.
@@ -440,7 +460,23 @@ std::string TFormSkalmo::hinweisText(int bake) const {
         const std::string zeit = std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
         text += s == 0 ? tr("jetzt") : vcl::Substitute(tr("in %1"), {zeit});
     }
-    return text;
+    //   gehört: 20 m −14 dB vor 3 min, 15 m −21 dB vor 2 h
+    std::string gehoert;
+    const std::int64_t jetzt = unixZeit();
+    for (int band = 0; band < 5; ++band) {
+        const std::optional<Hoerung> h = m_gehoert.zuletztGehoert(bake, band);
+        if (!h) continue;
+        if (gehoert.empty()) {
+            gehoert += '\n';
+            gehoert += tr("gehört:");
+            gehoert += ' ';
+        } else {
+            gehoert += ", ";
+        }
+        gehoert += vcl::Substitute(tr("%1 %2 dB vor %3"),
+                                   {kBaender[static_cast<std::size_t>(band)].name, dezibelText(h->snr), alterText(jetzt - h->slot)});
+    }
+    return text + gehoert;
 }
 
 void TFormSkalmo::mausBewegt(int x, int y) {
@@ -475,6 +511,63 @@ void TFormSkalmo::einstellungen1Click(TObject*) {
     if (!EinstellungsWindow::FormEinstellungen->bearbeite(gespeichert, skalmo::vorrangText(vorrang), speicher.get())) return;
     setEinstellungsFehler({});  // what was wrong in the file is overwritten now
     uebernimm(skalmo::mitVorrang(gespeichert, vorrang));
+}
+
+void TFormSkalmo::gehoert1Click(TObject*) {
+    using GehoertWindow::FormGehoert;
+    if (!FormGehoert) {
+        vcl::Application.CreateForm(FormGehoert);
+        FormGehoert->setProgramIcon();
+        if (GehoertesBand >= 0) FormGehoert->Tafel.Wahl = {false, GehoertesBand};
+    }
+    if (!FormGehoert->Visible()) FormGehoert->einpassen(*this);
+    zeigeGehoertes();
+    FormGehoert->Show();
+}
+
+void TFormSkalmo::hoere(const Hoeren::Befund& befund) {
+    Gehoert::eintragen(m_gehoert, befund);
+    if (m_protokoll) {
+        const auto vorher = m_protokoll->zustand();
+        m_protokoll->schreibe(befund);
+        if (m_protokoll->zustand() != vorher) aktualisiereTitel();
+    }
+    zeigeGehoertes();
+}
+
+void TFormSkalmo::zeigeGehoertes() {
+    if (Zifferblatt != nullptr) zeigeMarken(Canvas());
+    if (GehoertWindow::FormGehoert) GehoertWindow::FormGehoert->zeige(m_gehoert, unixZeit(), protokollText());
+    if (m_hinweisBake && m_maus) m_maus->RenewHint(hinweisText(*m_hinweisBake));
+}
+
+void TFormSkalmo::setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll) {
+    m_protokoll = std::move(protokoll);
+    if (m_protokoll) m_protokoll->setLocator(m_einstellungen.locator);
+    aktualisiereTitel();
+}
+
+void TFormSkalmo::oeffneProtokoll(const std::filesystem::path& ordner, bool an) {
+    auto p = std::make_unique<Gehoert::Protokoll>(ordner);
+    p->setAn(an);
+    // Before the first clock reading, the system's clock says what the last day is.
+    const std::int64_t jetzt = Slot != 0 ? unixZeit()
+                                         : std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch()).count();
+    Gehoert::leseProtokolle(ordner, jetzt, m_gehoert);
+    setProtokoll(std::move(p));
+    zeigeGehoertes();
+}
+
+std::string TFormSkalmo::protokollText() const {
+    if (!m_protokoll || !m_protokoll->an()) return tr("Protokoll aus");
+    const Gehoert::Protokoll& p = *m_protokoll;
+    switch (p.zustand()) {
+    case Gehoert::Protokoll::Zustand::Fehler: return vcl::Substitute(tr("Protokoll nicht schreibbar: %1"), {p.fehler()});
+    case Gehoert::Protokoll::Zustand::Schreibt: return vcl::Substitute(tr("Protokoll: %1"), {Gehoert::pfadText(p.datei())});
+    default: break;
+    }
+    return vcl::Substitute(tr("Protokoll: %1"), {Gehoert::pfadText(p.ordner())});
 }
 
 std::string fensterTitel(const vcl::TClockState& zustand) {

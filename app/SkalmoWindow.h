@@ -5,14 +5,18 @@
 #include "Lauschen.h"
 #include "hoeren/Rundgang.h"
 #include "hoeren/Uhrvergleich.h"
+#include "gehoert/Protokoll.h"
+#include "hoeren/Hoerer.h"
 #include "platform/core/Settings.h"
 #include "platform/toolkit/ClockState.h"
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
 #include "radio/Funkgeraet.h"
 #include "scene/Baken.h"
+#include "scene/Gehoert.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +60,7 @@ public:
     vcl::TMenuItem* schlieen1 = nullptr;
     vcl::TMenuItem* synchronisieren1 = nullptr;
     vcl::TMenuItem* einstellungen1 = nullptr;
+    vcl::TMenuItem* gehoert1 = nullptr;
 
     void FormCreate(vcl::TObject* Sender);
     void FormDestroy(vcl::TObject* Sender);
@@ -65,6 +70,7 @@ public:
     void synchronisieren1Click(vcl::TObject* Sender);
     void WMzeichne(vcl::TMessage& Message);
     void einstellungen1Click(vcl::TObject* Sender);
+    void gehoert1Click(vcl::TObject* Sender);
     void WMfunk(vcl::TMessage& Message);
     void WMrotor(vcl::TMessage& Message);
     void WMlauschen(vcl::TMessage& Message);
@@ -108,6 +114,22 @@ public:
     std::optional<int> bakeBei(int x, int y);
     std::string hinweisText(int bake) const;
     const std::string& titel() const { return m_titel; }
+
+    // One slot listened to (heard or not): into what was heard, into the log when there is one,
+    // onto the dial's rings and into the "gehört" window. Slots not listened to are never fed.
+    void hoere(const Hoeren::Befund& befund);
+    // What was heard so far; a log read at start-up goes in here (Gehoert::leseProtokolle), then
+    // zeigeGehoertes() shows it.
+    KonstVar::TGehoert& gehoert() { return m_gehoert; }
+    void zeigeGehoertes();
+    // The log the slots are written to; none: nothing is written.
+    void setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll);
+    // At start: the log in `ordner` (Gehoert::standardOrdner()), on or off, with the user's
+    // locator, and the last day of its files read back and shown.
+    void oeffneProtokoll(const std::filesystem::path& ordner, bool an);
+    Gehoert::Protokoll* protokoll() const { return m_protokoll.get(); }
+    // The log's state as the "gehört" window's last line says it.
+    std::string protokollText() const;
 
 private:
     void leseUhrzustand();
@@ -154,6 +176,8 @@ private:
     Hoeren::Rundgang m_rundgangStand{Hoeren::Baender(0x1F)};
     bool m_rundgangAn = false;
     std::optional<Hoeren::Uhrvergleich> m_uhrvergleich;
+    KonstVar::TGehoert m_gehoert;
+    std::unique_ptr<Gehoert::Protokoll> m_protokoll;
 };
 
 // What a screen reader reads for the dial: the beacon on the air on each band (seen from a

@@ -63,6 +63,45 @@
         <source>in %1</source>
         <translation>in %1</translation>
     </message>
+    <message>
+        <source>&amp;gehört</source>
+        <translation>&amp;heard</translation>
+    </message>
+    <message>
+        <source>gehört:</source>
+        <translation>heard:</translation>
+    </message>
+    <message>
+        <source>%1 %2 dB vor %3</source>
+        <translation>%1 %2 dB %3 ago</translation>
+    </message>
+    <message>
+        <source>Protokoll nicht schreibbar</source>
+        <translation>log not writable</translation>
+    </message>
+    <message>
+        <source>Protokoll nicht schreibbar: %1</source>
+        <translation>log not writable: %1</translation>
+    </message>
+    <message>
+        <source>Protokoll: %1</source>
+        <translation>log: %1</translation>
+    </message>
+    <message>
+        <source>Protokoll aus</source>
+        <translation>log off</translation>
+    </message>
+</context>
+<context>
+    <name>TFormGehoert</name>
+    <message>
+        <source>gehört</source>
+        <translation>heard</translation>
+    </message>
+    <message>
+        <source>S/N %1, letzte %2 h (UTC)</source>
+        <translation>S/N %1, last %2 h (UTC)</translation>
+    </message>
 </context>
 <context>
     <name>TFormSync</name>

@@ -1,5 +1,6 @@
 #include "Szene.h"
 
+#include "Gehoert.h"
 #include "Tabellen.h"
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void zeichneAlles(TCanvas& Canvas, const TRect& Client) {
     Titel->zeichne(Canvas);
     Liste->zeichneAlle(Canvas);
     Zifferblatt->zeichne(Canvas);
+    Marken = berechneMarken();
+    zeichneMarken(Canvas);
     for (const auto& z : Zeiger) z->zeichne(Canvas);
     DatumAnzeige->zeichne(Canvas);
     ZeitAnzeige->zeichne(Canvas);
@@ -108,6 +111,12 @@ void auswerten(TCanvas& Canvas, const TRect& Client) {
 
 void zeichneZeigerNeu(TCanvas& Canvas) {
     assert(Zifferblatt && "the hands are drawn into an existing scene");
+    const std::array<std::uint8_t, 19> marken = berechneMarken();
+    // A ring that goes or grows thinner reaches past the face onto the background and the call
+    // signs: only the full redraw takes it away.
+    for (std::size_t pos = 1; pos < marken.size(); ++pos)
+        if (marken[pos] < Marken[pos]) return zeichneAlles(Canvas, {0, 0, Breite, Hoehe});
+    Marken = marken;
     {
         if (wischScheibeDecktZeiger()) {
             const auto r = static_cast<std::int16_t>(Radius - Rand - 1);
@@ -120,8 +129,19 @@ void zeichneZeigerNeu(TCanvas& Canvas) {
             // markers: the whole face is drawn again instead.
             Zifferblatt->zeichne(Canvas);
         }
+        // The wipe took the rings' inner edges.
+        zeichneMarken(Canvas);
         for (const auto& z : Zeiger) z->zeichne(Canvas);
     }
+}
+
+void zeigeMarken(TCanvas& Canvas) {
+    if (!Zifferblatt || Slot == 0 || berechneMarken() == Marken) return;
+    zeichneZeigerNeu(Canvas);
+    // The hands were drawn over the readouts and the hub.
+    ZeitAnzeige->zeichne(Canvas);
+    DatumAnzeige->zeichne(Canvas);
+    Nabe->zeichne(Canvas);
 }
 
 std::optional<int> bakeBei(TCanvas& Canvas, int x, int y) {

@@ -41,9 +41,13 @@ void zeichneAlles(TCanvas& Canvas, const TRect& Client);
 // everything when the client rectangle changed, the hands when the slot changed, the readouts
 // and the hub when the second changed. Call it only while a scene exists.
 void auswerten(TCanvas& Canvas, const TRect& Client);
-// Wipes the inner face and draws the five hands again: at a new slot, and when the marked band
-// changes. Call it only while a scene exists.
+// Wipes the inner face and draws the rings of what was heard and the five hands again: at a new
+// slot, and when the marked band changes; the full redraw when a ring has to go. Call it only
+// while a scene exists.
 void zeichneZeigerNeu(TCanvas& Canvas);
+// After something was heard, or time passed: draws the dial's rings again where they changed
+// (Gehoert.h), and nothing when none did. Only while a scene exists and the clock was read.
+void zeigeMarken(TCanvas& Canvas);
 // The beacon (0..17) whose call sign or dot lies under the point, if any; call signs too small
 // to be drawn are not there to hit. Leaves the canvas's font as it found it.
 std::optional<int> bakeBei(TCanvas& Canvas, int x, int y);

@@ -17,10 +17,15 @@
 //                                    at the call sign)
 //                [--scale F]         (the pictures at F device pixels to a logical one, as on a
 //                                    screen of that scale: 1.5 at 144 dpi; the operations stay)
+//                [--heard FILE.csv]  (what was heard, from a log or skalmo-hear --csv: the dial
+//                                    rings the beacons heard on the radio's band)
+//                [--heard-png FILE]  (a picture of the "gehört" window)
 //   skalmo-trace --help               (this usage, on standard output)
 //   The user's settings are never read: with none of these, nothing is configured.
 #include "app/SkalmoWindow.h"
+#include "app/GehoertWindow.h"
 #include "app/Startup.h"
+#include "gehoert/Csv.h"
 #include "help/SyncWindow.h"
 #include "platform/core/RunTime.h"
 #include "platform/core/Trace.h"
@@ -46,7 +51,8 @@ int usageError(const std::string& text) {
     if (!text.empty()) std::fprintf(stderr, "skalmo-trace: %s\n", text.c_str());
     std::fprintf(text.empty() ? stdout : stderr, "usage: skalmo-trace --size WxH --time YYYY-MM-DDTHH:MM:SS [--time ...] [--ops FILE] [--png FILE] [--sync-png FILE]\n"
                          "                    [--clock-state synced:Nms|synced:Nus|unsynced|unknown] [--utc] [--lang de|en]\n"
-                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]] [--scale F]\n");
+                         "                    [--locator LOC] [--rig-frequency HZ] [--hint CALL [--hint-png FILE]] [--scale F]\n"
+                         "                    [--heard FILE.csv] [--heard-png FILE]\n");
     return text.empty() ? 0 : 2;
 }
 
@@ -84,7 +90,7 @@ bool saveHintPicture(int beacon, const std::string& file) {
 int main(int argc, char** argv) {
     int width = -1, height = -1;
     std::vector<std::pair<std::string, vcl::TDateTime>> times;
-    std::string opsFile, pngFile, syncFile, hintFile;
+    std::string opsFile, pngFile, syncFile, hintFile, heardFile, heardPng;
     static vcl::TClockState clockState;
     bool utc = false;
     std::string lang = "de";
@@ -99,7 +105,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--help") return usageError({});
         constexpr const char* kOptions[] = {"--size",    "--time",          "--ops",  "--png",     "--sync-png", "--lang",
-                                            "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png", "--scale"};
+                                            "--clock-state", "--locator", "--rig-frequency", "--hint", "--hint-png", "--scale",
+                                            "--heard", "--heard-png"};
         if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
             return usageError("unknown option " + arg);
         if (i + 1 >= argc) return usageError("missing value after " + arg);
@@ -144,6 +151,10 @@ int main(int argc, char** argv) {
             if (std::sscanf(value, "%lf%n", &f, &used) != 1 || used != static_cast<int>(std::strlen(value)) || !(f >= 0.25 && f <= 8))
                 return usageError(std::string("bad scale '") + value + "' (expected a factor from 0.25 to 8, e.g. 1.5)");
             scale = f;
+        } else if (arg == "--heard") {
+            heardFile = value;
+        } else if (arg == "--heard-png") {
+            heardPng = value;
         } else if (arg == "--hint-png") {
             hintFile = value;
         } else if (arg == "--hint") {
@@ -173,6 +184,15 @@ int main(int argc, char** argv) {
     FormSkalmo->setClientWidth(width);
     FormSkalmo->setClientHeight(height);
     vcl::Application.ProcessMessages();
+    if (!heardFile.empty()) {
+        std::ifstream in(heardFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "skalmo-trace: cannot read %s\n", heardFile.c_str());
+            vcl::Application.Finalize();
+            return 2;
+        }
+        Gehoert::lese(in, FormSkalmo->gehoert());
+    }
     if (rigFrequency) {
         radio::Lage lage;
         lage.zustand = radio::Zustand::Verbunden;
@@ -214,6 +234,14 @@ int main(int argc, char** argv) {
         vcl::Application.ProcessMessages();
         if (!vcl::saveWindowPng(*SyncWindow::FormSync, syncFile)) {
             std::fprintf(stderr, "skalmo-trace: cannot write %s\n", syncFile.c_str());
+            status = 1;
+        }
+    }
+    if (!heardPng.empty()) {
+        FormSkalmo->gehoert1Click(nullptr);
+        vcl::Application.ProcessMessages();
+        if (!vcl::saveWindowPng(*GehoertWindow::FormGehoert, heardPng)) {
+            std::fprintf(stderr, "skalmo-trace: cannot write %s\n", heardPng.c_str());
             status = 1;
         }
     }

@@ -48,7 +48,7 @@ std::string formatTrace(const TraceOp& op) {
     switch (op.kind) {
     case TraceKind::FillRect: line += " brush=" + colorText(op.brush.Color); break;
     case TraceKind::Ellipse:
-    case TraceKind::Polygon: line += penText(op.pen) + " brush=" + colorText(op.brush.Color); break;
+    case TraceKind::Polygon: line += penText(op.pen) + brushText(op.brush); break;
     case TraceKind::MoveTo: break;
     case TraceKind::LineTo: line += penText(op.pen); break;
     case TraceKind::TextOut:

@@ -51,10 +51,11 @@ TEST_F(ClockWindow, OpensTopLeftWithTheDesignClientAreaAndItsMenu) {
     EXPECT_EQ(FormSkalmo->ClientHeight(), 550);
     EXPECT_EQ(vcl::qtWindow(*FormSkalmo)->windowTitle().toStdString(), "Skalmo");
     const auto aktionen = vcl::qtWindow(*FormSkalmo)->menuBar()->actions();
-    ASSERT_EQ(aktionen.size(), 3);
+    ASSERT_EQ(aktionen.size(), 4);
     EXPECT_EQ(aktionen[0]->text().toStdString(), "&schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "s&ynchronisieren");
     EXPECT_EQ(aktionen[2]->text().toStdString(), "&einstellungen");
+    EXPECT_EQ(aktionen[3]->text().toStdString(), "&gehört");
     EXPECT_TRUE(FormSkalmo->Visible());
     // The first full redraw (from the first paint) shows the scene at scale 1.
     EXPECT_EQ(K::Faktor, 1.0);

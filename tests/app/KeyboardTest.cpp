@@ -139,7 +139,7 @@ TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     startWindows(at(12, 0, 5));
     QMenuBar* leiste = vcl::qtWindow(*FormSkalmo)->menuBar();
     const auto aktionen = leiste->actions();
-    ASSERT_EQ(aktionen.size(), 3);
+    ASSERT_EQ(aktionen.size(), 4);
     druecke(vcl::qtWindow(*FormSkalmo), {{Qt::Key_F10}});
     EXPECT_EQ(leiste->activeAction(), aktionen[0]);
     druecke(vcl::qtWindow(*FormSkalmo), {{Qt::Key_Right}});
@@ -149,6 +149,7 @@ TEST(Keyboard, F10HighlightsTheFirstMenuItemAndTheTextsStayAsTheyAre) {
     EXPECT_EQ(aktionen[0]->text().toStdString(), "&schließen");
     EXPECT_EQ(aktionen[1]->text().toStdString(), "s&ynchronisieren");
     EXPECT_EQ(aktionen[2]->text().toStdString(), "&einstellungen");
+    EXPECT_EQ(aktionen[3]->text().toStdString(), "&gehört");
     closeWindows();
 }
 

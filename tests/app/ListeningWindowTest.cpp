@@ -8,10 +8,13 @@
 #include "support/QtTestMain.h"
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 
 // Qt's keyword, and the generator's word for what each slot carries.
@@ -29,7 +32,12 @@ double jetzt() {
 
 class ListeningWindow : public ::testing::Test {
 protected:
-    void SetUp() override { SkalmoWindow::StartVorgaben = {}; }
+    void SetUp() override {
+        SkalmoWindow::StartVorgaben = {};
+        // The log goes where the test looks, not into the user's data folder.
+        ::setenv("XDG_DATA_HOME", daten.path().toStdString().c_str(), 1);
+    }
+    QTemporaryDir daten;
     void TearDown() override {
         closeWindows();
         SkalmoWindow::StartVorgaben = {};
@@ -70,6 +78,15 @@ TEST_F(ListeningWindow, ListensToEachSlotOnTheBandSet) {
         EXPECT_EQ(b.befund.bake, KonstVar::bakeAufBand(static_cast<int>(b.slot % 180), 2));
     }
     EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
+    // Each slot listened to is a row of today's log (or yesterday's, around midnight).
+    int zeilen = 0;
+    for (const auto& datei : std::filesystem::directory_iterator(daten.path().toStdString() + "/skalmo")) {
+        std::ifstream in(datei.path());
+        for (std::string z; std::getline(in, z);) zeilen += z.rfind("utc,", 0) == 0 ? 0 : 1;
+    }
+    int gelauschtZahl = 0;
+    for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte()) gelauschtZahl += b.gelauscht() ? 1 : 0;
+    EXPECT_EQ(zeilen, gelauschtZahl);
 }
 
 TEST_F(ListeningWindow, NoDeviceIsSaidInTheTitleAndTheClockGoesOn) {

@@ -171,7 +171,7 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
     ASSERT_EQ(skalmo::setLanguage("en"), "en");
     const Gezeigt g = allesGezeigt();
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
-    EXPECT_EQ(g.menu, menuMitTasten({{"&Close", "Ctrl+Q"}, {"S&ynchronise", "F1"}, {"&Settings", "Ctrl+E"}}));
+    EXPECT_EQ(g.menu, menuMitTasten({{"&Close", "Ctrl+Q"}, {"S&ynchronise", "F1"}, {"&Settings", "Ctrl+E"}, {"&heard", "F2"}}));
     EXPECT_EQ(g.hilfeTitel, "Synchronise");
     ASSERT_FALSE(g.hilfe.empty());
     EXPECT_EQ(g.hilfe.front(), "Keeping the computer clock exact");
@@ -283,7 +283,7 @@ TEST_F(Sprache, NoGermanLiteralBypassesTheTranslations) {
 TEST_F(Sprache, GermanIsTheDesignsTextExactly) {
     ASSERT_EQ(skalmo::setLanguage("de"), "de");
     const Gezeigt g = allesGezeigt();
-    EXPECT_EQ(g.menu, menuMitTasten({{"&schließen", "Strg+Q"}, {"s&ynchronisieren", "F1"}, {"&einstellungen", "Strg+E"}}));
+    EXPECT_EQ(g.menu, menuMitTasten({{"&schließen", "Strg+Q"}, {"s&ynchronisieren", "F1"}, {"&einstellungen", "Strg+E"}, {"&gehört", "F2"}}));
     EXPECT_EQ(g.hilfeTitel, "synchronisieren");
     EXPECT_EQ(g.ok, "OK");
     ASSERT_EQ(g.hilfe.size(), 28u);  // heading, 25 lines, status line, hint

@@ -51,4 +51,14 @@ check 0       "4X6TU · Tel Aviv, Israel · KM72jb"                 --size 800x5
 [ -s "$work/h.png" ] || { echo "FAIL: tooltip picture not written"; fails=$((fails + 1)); }
 # 12:00:05 is slot 1: the 15 m hand's label (OA4B) inverted, black on red.
 grep -q '^TextOut .* color=\$000000 brush=\$0000FF "15"$' "$work/r.ops" || { echo "FAIL: 15 m hand not marked"; fails=$((fails + 1)); }
+# What was heard, from a log: OA4B on 15 m in the cycle before, ringed in the 15 m hand's red at
+# its S/N's step (-14.3 dB: the second, two steps of 2 px), and the "gehört" window's picture.
+printf '%s\n' "utc,band,call,heard,snr_db,snr500_db,dashes,dash1_db,dash2_db,dash3_db,dash4_db,tone_hz,delay_ms,controller,evidence_db,qsb_db,locator" \
+    "2026-12-15T11:57:00Z,15m,OA4B,1,-14.3,-7.3,12--,-14.3,-24.3,,,1000.0,-10.0,alt,9.0,2.1,JO62qm" > "$work/heard.csv"
+check 2       "skalmo-trace: cannot read $work/none.csv"          --size 800x550 --time $t --heard "$work/none.csv"
+check 0       ""                                                  --size 800x550 --time $t --utc --rig-frequency 21150000 --heard "$work/heard.csv" --ops "$work/g.ops" --heard-png "$work/g.png"
+check 0       ""                                                  --size 800x550 --time $t --utc --heard-png "$work/leer.png"
+[ -s "$work/g.png" ] && [ -s "$work/leer.png" ] || { echo "FAIL: pictures of the gehört window not written"; fails=$((fails + 1)); }
+grep -q '^Ellipse .* pen=\$0000FF width=4 brush=none$' "$work/g.ops" || { echo "FAIL: OA4B not ringed"; fails=$((fails + 1)); }
+! grep -q '^Ellipse .*brush=none$' "$work/r.ops" || { echo "FAIL: a ring where nothing was heard"; fails=$((fails + 1)); }
 [ "$fails" -eq 0 ]

@@ -1,5 +1,6 @@
 // skalmo-hear: the beacon detector over a recording of a receiver's audio, one line per 10-s
 // slot as the slots are judged. See skalmo-hear.1 and usageText() below.
+#include "gehoert/Csv.h"
 #include "hoeren/Hoerer.h"
 #include "hoeren/Tastung.h"
 #include "hoeren/Utc.h"
@@ -196,15 +197,8 @@ std::optional<double> leseZahl(std::string_view text) {
 
 // ---- Output -----------------------------------------------------------------------------------
 
-// A value with its decimals; empty for none, and never "-0.0".
-std::string zahl(double wert, int nachkomma, bool vorzeichen = false) {
-    if (!std::isfinite(wert)) return {};
-    const double stufe = std::pow(10.0, nachkomma);
-    if (std::round(wert * stufe) == 0) wert = 0;
-    char text[48];
-    std::snprintf(text, sizeof text, vorzeichen ? "%+.*f" : "%.*f", nachkomma, wert);
-    return text;
-}
+using Gehoert::zahl;
+
 // Hz as typed: "2600", "1000.5".
 std::string hz(double wert) {
     std::string s = zahl(wert, 1);
@@ -213,44 +207,32 @@ std::string hz(double wert) {
 }
 std::string mitEinheit(const std::string& wert, const char* einheit) { return wert.empty() ? wert : wert + " " + einheit; }
 
-// "12--": which of the four dashes were heard.
-std::string strichText(const Hoeren::Befund& b) {
-    std::string s = "----";
-    for (std::size_t i = 0; i < 4; ++i)
-        if (b.striche[i]) s[i] = static_cast<char>('1' + i);
-    return s;
-}
-
-constexpr const char* kCsvKopf = "utc,band,call,heard,snr_db,snr500_db,dashes,dash1_db,dash2_db,dash3_db,dash4_db,"
-                                 "tone_hz,delay_ms,controller,evidence_db,qsb_db";
 constexpr const char* kTextSpalten = "%-20s  %-4s  %-6s  %-5s  %8s  %8s  %-6s  %7s  %7s  %-4s  %8s  %7s";
 
-// A slot not heard carries only its evidence (below 0 dB): the rest would measure the noise.
+// A slot not heard carries only its evidence (below 0 dB): the rest would measure the noise. The
+// CSV row is the log's, from one place.
 void zeile(const Hoeren::Befund& b, bool csv) {
-    const std::string utc = Hoeren::utcText(static_cast<double>(b.slot), csv ? 'T' : ' ') + "Z";
+    if (csv) {
+        std::puts(Gehoert::csvZeile(b).c_str());
+        return;
+    }
+    const std::string utc = Hoeren::utcText(static_cast<double>(b.slot), ' ') + "Z";
     const std::string ruf(KonstVar::kBaken.at(static_cast<std::size_t>(b.bake)).rufzeichen);
     const bool h = b.gehoert;
     const std::string snr = h ? zahl(b.snr2500, 1) : "", snr500 = h ? zahl(b.snr500, 1) : "";
-    const std::string ton = h ? zahl(b.ton, csv ? 1 : 0) : "", verzug = h ? zahl(b.verzugMs, csv ? 1 : 0, !csv) : "";
+    const std::string ton = h ? zahl(b.ton, 0) : "", verzug = h ? zahl(b.verzugMs, 0, true) : "";
     const std::string steuerung = h && b.steuerung >= 0 && b.steuerung < static_cast<int>(Hoeren::kSteuerungen.size())
                                       ? std::string(Hoeren::kSteuerungen[static_cast<std::size_t>(b.steuerung)].name)
                                       : "";
-    const std::string evidenz = zahl(b.evidenz, 1, !csv), qsb = h ? zahl(b.qsb, 1) : "";
-    const std::string striche = h ? strichText(b) : "";
-    std::string text;
-    if (csv) {
-        text = utc + "," + KonstVar::bandKurzname(b.band) + "," + ruf + "," + (h ? "1" : "0") + "," + snr + "," + snr500 + "," + striche;
-        for (double s : b.strichSnr) text += "," + (h ? zahl(s, 1) : "");
-        text += "," + ton + "," + verzug + "," + steuerung + "," + evidenz + "," + qsb;
-    } else {
-        char puffer[256];
-        std::snprintf(puffer, sizeof puffer, kTextSpalten, utc.c_str(), KonstVar::bandKurzname(b.band).c_str(), ruf.c_str(), h ? "heard" : "-",
-                      mitEinheit(snr, "dB").c_str(), mitEinheit(snr500, "dB").c_str(), striche.c_str(),
-                      mitEinheit(ton, "Hz").c_str(), mitEinheit(verzug, "ms").c_str(), steuerung.c_str(),
-                      mitEinheit(evidenz, "dB").c_str(), mitEinheit(qsb, "dB").c_str());
-        text = puffer;
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-    }
+    const std::string evidenz = zahl(b.evidenz, 1, true), qsb = h ? zahl(b.qsb, 1) : "";
+    const std::string striche = h ? Gehoert::strichText(b) : "";
+    char puffer[256];
+    std::snprintf(puffer, sizeof puffer, kTextSpalten, utc.c_str(), KonstVar::bandKurzname(b.band).c_str(), ruf.c_str(), h ? "heard" : "-",
+                  mitEinheit(snr, "dB").c_str(), mitEinheit(snr500, "dB").c_str(), striche.c_str(),
+                  mitEinheit(ton, "Hz").c_str(), mitEinheit(verzug, "ms").c_str(), steuerung.c_str(),
+                  mitEinheit(evidenz, "dB").c_str(), mitEinheit(qsb, "dB").c_str());
+    std::string text = puffer;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     std::puts(text.c_str());
 }
 
@@ -402,7 +384,7 @@ int hoere(const Aufruf& a) {
         return fehler(name + " holds no whole 10-s slot (" + zahl(dauer, 1) + " s from " + Hoeren::utcText(start, ' ') + "Z)");
 
     if (a.csv) {
-        std::puts(kCsvKopf);
+        std::puts(std::string(Gehoert::kCsvKopf).c_str());
     } else {
         std::printf("# %s: %sZ, %s s at %d Hz, channel %d of %d; %s (%.3f MHz), tone %s-%s Hz\n", einzeilig(a.datei).c_str(),
                     Hoeren::utcText(start, ' ').c_str(), zahl(dauer, 1).c_str(), info.samplerate, a.kanal, info.channels,

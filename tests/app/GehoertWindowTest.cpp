@@ -1,0 +1,163 @@
+// What was heard in the real windows on the offscreen platform: the tooltip's line, the rings on
+// the dial's pixels, the "gehört" window opened by its key and chosen by a click, and a log that
+// cannot be written said in the title.
+#include "support/QtTestMain.h"
+
+#include "app/GehoertWindow.h"
+#include "gehoert/Csv.h"
+#include "scene/Gehoert.h"
+#include "scene/Geometrie.h"
+#include "scene/Tabellen.h"
+
+#include <QMainWindow>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace testsupport;
+using GehoertWindow::FormGehoert;
+using SkalmoWindow::FormSkalmo;
+
+namespace {
+
+// 2026-12-15 12:00:00 UTC, slot 1.
+constexpr std::int64_t kMittag = 1'797'336'000;
+
+Hoeren::Befund befund(std::int64_t slot, int band, bool gehoert, double snr) {
+    Hoeren::Befund b;
+    b.slot = slot;
+    b.band = band;
+    b.bake = KonstVar::bakeAufBand(KonstVar::zyklusSekunde(slot), band);
+    b.gehoert = gehoert;
+    b.snr2500 = gehoert ? snr : NAN;
+    b.evidenz = gehoert ? 5 : -2;
+    return b;
+}
+
+class Gehoert : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skalmo::setUtc(true);  // the fake clock is UTC: no dependence on the machine's zone
+        startWindows(at(12, 3, 5));
+        auswerten();
+    }
+    void TearDown() override {
+        if (FormGehoert) vcl::Application.destroyForm(FormGehoert);
+        closeWindows();
+        skalmo::setUtc(false);
+    }
+    static void auswerten() {
+        bool done = true;
+        FormSkalmo->FormIdle(nullptr, done);
+    }
+    static void radioAuf(std::int64_t hz) {
+        radio::Lage lage;
+        lage.zustand = radio::Zustand::Verbunden;
+        lage.frequenz = hz;
+        FormSkalmo->zeigeFunk(lage);
+    }
+};
+
+TEST_F(Gehoert, TheTooltipSaysWhenAndHowWellEachBandHeardTheBeacon) {
+    const int oa4b = *KonstVar::bakeMitRufzeichen("OA4B");
+    const std::string ohne = FormSkalmo->hinweisText(oa4b);
+    EXPECT_EQ(ohne.find("gehört"), std::string::npos);
+    // OA4B: 15 m at 12:00:00 and 12:03:00 (not heard then), 12 m at 12:00:10.
+    FormSkalmo->hoere(befund(kMittag, 2, true, -14.4));
+    FormSkalmo->hoere(befund(kMittag + 10, 3, true, 4.2));
+    FormSkalmo->hoere(befund(kMittag + 180, 2, false, 0));
+    // Another beacon's slots add nothing to its tooltip.
+    FormSkalmo->hoere(befund(kMittag, 0, true, 1));
+    EXPECT_EQ(FormSkalmo->hinweisText(oa4b), ohne + "\ngehört: 15 m \u221214 dB vor 3 min, 12 m +4 dB vor 2 min");
+    // The screen reader reads the tooltip, in both back ends the same text.
+    FormSkalmo->maus()->ShowHint(10, 10, FormSkalmo->hinweisText(oa4b));
+    EXPECT_EQ(FormSkalmo->maus()->Hint(), FormSkalmo->hinweisText(oa4b));
+    FormSkalmo->maus()->ShowHint(0, 0, "");
+}
+
+TEST_F(Gehoert, ABeaconHeardOnTheRadiosBandIsRingedOnTheDial) {
+    radioAuf(21'150'000);  // 15 m
+    const int oa4b = *KonstVar::bakeMitRufzeichen("OA4B");
+    const vcl::TPoint punkt = KonstVar::punktAufStrahl(KonstVar::Radius, oa4b + 1);
+    // Outside the disc, beyond the dot: black before, the red hand's colour after.
+    const QPoint aussen(punkt.X - 10, punkt.Y);  // OA4B sits on the dial's upper left
+    const auto farbe = [&aussen] { return QColor(vcl::imageCanvas(*FormSkalmo).image().pixel(aussen)); };
+    EXPECT_EQ(farbe(), QColor(Qt::black));
+    const auto ops = record([] { FormSkalmo->hoere(befund(kMittag + 180, 2, true, 3)); });
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const std::string& z) { return z.find("brush=none") != std::string::npos; }), 1);
+    EXPECT_EQ(farbe(), QColor(Qt::red));
+}
+
+TEST_F(Gehoert, TheKeyOpensTheWindowAndAClickChoosesTheChart) {
+    FormSkalmo->hoere(befund(kMittag + 180, 2, true, -14.4));
+    QWindow* uhr = vcl::qtWindow(*FormSkalmo)->windowHandle();
+    ASSERT_NE(uhr, nullptr);
+    uhr->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(uhr));
+    QTest::keyClick(uhr, Qt::Key_F2);
+    ASSERT_NE(FormGehoert, nullptr);
+    EXPECT_TRUE(FormGehoert->Visible());
+    EXPECT_EQ(vcl::qtWindow(*FormGehoert)->windowTitle().toStdString(), "gehört");
+    EXPECT_EQ(FormGehoert->ClientWidth(), KonstVar::TZGehoertTafel::kBreite);
+    const vcl::TraceRecorder recorder(FormGehoert->Canvas());
+    FormGehoert->zeichne();
+    const auto ops = recorder.ops();
+    const auto zelle = std::find_if(ops.begin(), ops.end(), [](const vcl::TraceOp& op) { return op.text == "\u221214 dB 0 min"; });
+    EXPECT_NE(zelle, ops.end());
+    // The head "12 m" chooses its band's chart.
+    const auto kopf = std::find_if(ops.begin(), ops.end(), [](const vcl::TraceOp& op) { return op.text == "12 m"; });
+    ASSERT_NE(kopf, ops.end());
+    processEvents();
+    QTest::mouseClick(vcl::clientWidget(*FormGehoert), Qt::LeftButton, {}, QPoint(kopf->coords[0] + 3, kopf->coords[1] + 3));
+    EXPECT_EQ(FormGehoert->Tafel.Wahl, (KonstVar::TafelWahl{false, 3}));
+}
+
+TEST_F(Gehoert, ALogThatCannotBeWrittenIsSaidInTheTitleAndTheWindow) {
+    const std::filesystem::path ordner = std::filesystem::temp_directory_path() / "skalmo-gehoert-window-test";
+    std::filesystem::remove_all(ordner);
+    std::filesystem::create_directories(ordner);
+    std::ofstream(ordner / "datei") << "x";
+    FormSkalmo->setProtokoll(std::make_unique<::Gehoert::Protokoll>(ordner / "datei"));
+    FormSkalmo->hoere(befund(kMittag + 180, 2, true, 1));
+    EXPECT_NE(FormSkalmo->titel().find("Protokoll nicht schreibbar"), std::string::npos) << FormSkalmo->titel();
+    EXPECT_EQ(FormSkalmo->protokollText().rfind("Protokoll nicht schreibbar: cannot create", 0), 0u) << FormSkalmo->protokollText();
+    // Heard all the same.
+    EXPECT_TRUE(FormSkalmo->gehoert().letzte(befund(kMittag + 180, 2, true, 1).bake, 2));
+    FormSkalmo->setProtokoll(nullptr);
+    std::filesystem::remove_all(ordner);
+}
+
+TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
+    const std::filesystem::path ordner = std::filesystem::temp_directory_path() / "skalmo-gehoert-start-test";
+    std::filesystem::remove_all(ordner);
+    {
+        ::Gehoert::Protokoll vorher(ordner);
+        vorher.schreibe(befund(kMittag - 86400 + 10, 1, true, -5));  // yesterday's file, within the day
+        vorher.schreibe(befund(kMittag, 1, true, -20));              // today's
+    }
+    skalmo::Einstellungen e = FormSkalmo->einstellungen();
+    e.locator = "JO62qm";
+    FormSkalmo->uebernimm(e);
+    FormSkalmo->oeffneProtokoll(ordner, true);
+    const auto& g = FormSkalmo->gehoert();
+    EXPECT_EQ(g.verlauf(1).size(), 2u);
+    const Hoeren::Befund neu = befund(kMittag + 180, 1, true, 2);
+    FormSkalmo->hoere(neu);
+    std::ifstream heute(ordner / "skalmo-2026-12-15.csv");
+    std::string zeile, letzte;
+    while (std::getline(heute, zeile)) letzte = zeile;
+    EXPECT_EQ(letzte, ::Gehoert::csvZeile(neu) + ",JO62qm");
+    EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll: " + (ordner / "skalmo-2026-12-15.csv").string());
+    // Off: read back all the same, nothing written.
+    FormSkalmo->oeffneProtokoll(ordner, false);
+    FormSkalmo->hoere(befund(kMittag + 190, 2, true, 2));
+    EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll aus");
+    FormSkalmo->setProtokoll(nullptr);
+    std::filesystem::remove_all(ordner);
+}
+
+}  // namespace

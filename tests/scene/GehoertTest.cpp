@@ -1,0 +1,295 @@
+// What was heard: the store's last values, ages and bounded day; the dial's rings on the recording
+// canvas (none: not one operation more); the "gehört" grid's cells where they belong.
+#include "SceneFixture.h"
+
+#include "platform/core/RunTime.h"
+#include "scene/GehoertTafel.h"
+#include "scene/Gehoert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace skalmo_test {
+namespace {
+
+using namespace KonstVar;
+using vcl::TraceKind;
+using vcl::TraceOp;
+
+// 2026-12-15 12:00:00 UTC: slot 1 of a cycle (12:00 is divisible by 3 minutes).
+constexpr std::int64_t kMittag = 1'797'336'000;
+static_assert(kMittag % kZyklus == 0);
+
+vcl::TDateTime fakeNow = 0;
+
+vcl::TDateTime um(int h, int m, int s) {
+    return vcl::EncodeDate(2026, 12, 15) +
+           vcl::EncodeTime(static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(s), 0);
+}
+
+// The beacon the schedule puts on the band in the slot starting `sekunde` after noon.
+int bakeUm(int sekunde, int band) { return bakeAufBand(zyklusSekunde(kMittag + sekunde), band); }
+
+// ---- The store ------------------------------------------------------------------------------
+
+TEST(GehoertStore, KeepsTheLastResultAndTheLastHeardPerBeaconAndBand) {
+    TGehoert g;
+    const int oa4b = *bakeMitRufzeichen("OA4B");
+    // OA4B is on 15 m in slot 1 of each cycle: heard, heard, then listened but not heard.
+    g.eintragen(kMittag, 2, oa4b, true, -14.2);
+    g.eintragen(kMittag + 180, 2, oa4b, true, 3.4);
+    g.eintragen(kMittag + 360, 2, oa4b, false, NAN);
+    ASSERT_TRUE(g.letzte(oa4b, 2));
+    EXPECT_EQ(g.letzte(oa4b, 2)->slot, kMittag + 360);
+    EXPECT_FALSE(g.letzte(oa4b, 2)->gehoert());
+    ASSERT_TRUE(g.zuletztGehoert(oa4b, 2));
+    EXPECT_EQ(g.zuletztGehoert(oa4b, 2)->slot, kMittag + 180);
+    EXPECT_FLOAT_EQ(g.zuletztGehoert(oa4b, 2)->snr, 3.4f);
+    EXPECT_FALSE(g.letzte(oa4b, 0)) << "another band, never listened to";
+    EXPECT_EQ(g.verlauf(2).size(), 3u);
+
+    // The same slot again (a log read after the live slots) replaces, never doubles.
+    g.eintragen(kMittag + 180, 2, oa4b, true, 3.4);
+    g.eintragen(kMittag, 2, oa4b, true, -14.2);
+    EXPECT_EQ(g.verlauf(2).size(), 3u);
+    EXPECT_EQ(g.letzte(oa4b, 2)->slot, kMittag + 360) << "an older slot read later is not the last";
+
+    // Ages in the grid's words.
+    struct Fall { std::int64_t jetzt; const char* text; };
+    const Fall faelle[] = {
+        {kMittag + 180 + 59, "+3 dB 0 min"},
+        {kMittag + 180 + 3 * 60 + 10, "+3 dB 3 min"},
+        {kMittag + 180 + 5 * 3600, "+3 dB 5 h"},
+        {kMittag + 180 + TGehoert::kDauer, "\u2013"},  // listened to, but not heard within the day
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(TZGehoertTafel::zellenText(g, oa4b, 2, f.jetzt), f.text);
+    }
+    EXPECT_EQ(TZGehoertTafel::zellenText(g, oa4b, 0, kMittag), "");
+}
+
+TEST(GehoertStore, HoldsOneValuePerSlotForADayAndDropsOlderOnes) {
+    TGehoert g;
+    // Two days of every slot on every band, fed as a live listener would.
+    constexpr std::int64_t kSlots = 2 * TGehoert::kDauer / kSlotDauer;
+    for (std::int64_t i = 0; i < kSlots; ++i)
+        for (int band = 0; band < 5; ++band) {
+            const std::int64_t slot = kMittag + i * kSlotDauer;
+            g.eintragen(slot, band, bakeAufBand(zyklusSekunde(slot), band), i % 2 == 0, -20.0 + static_cast<double>(i % 40));
+        }
+    const std::int64_t neuester = kMittag + (kSlots - 1) * kSlotDauer;
+    EXPECT_EQ(g.neuester(), neuester);
+    for (int band = 0; band < 5; ++band) {
+        SCOPED_TRACE(band);
+        const auto& v = g.verlauf(band);
+        EXPECT_EQ(v.size(), static_cast<std::size_t>(TGehoert::kDauer / kSlotDauer)) << "8640 slots a band, no more";
+        EXPECT_GT(v.front().slot, neuester - TGehoert::kDauer);
+        EXPECT_TRUE(std::is_sorted(v.begin(), v.end(), [](const Hoerung& a, const Hoerung& b) { return a.slot < b.slot; }));
+    }
+    // Nonsense is not taken.
+    const std::uint64_t stand = g.stand();
+    g.eintragen(neuester, 5, 0, true, 1);
+    g.eintragen(neuester, 0, 18, true, 1);
+    g.eintragen(neuester, 0, 0, true, NAN);
+    EXPECT_EQ(g.stand(), stand);
+}
+
+// ---- The dial's rings -----------------------------------------------------------------------
+
+class GehoertDial : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        vcl::SetClockSource([] { return fakeNow; });
+        Weltzeit = true;  // the fake clock is UTC: no dependence on the machine's zone
+        Gehoertes = &daten;
+        Marken = {};
+    }
+    void TearDown() override {
+        Gehoertes = nullptr;
+        Marken = {};
+        Weltzeit = false;
+        vcl::SetClockSource(nullptr);
+        SceneTest::TearDown();
+    }
+    // The ops of a first evaluation at `vorher` (the full redraw) and the next at `t`.
+    std::vector<TraceOp> auswertung(vcl::TDateTime vorher, vcl::TDateTime t) {
+        Rechteck = {};
+        canvas.clear();
+        fakeNow = vorher;
+        auswerten(canvas, {0, 0, 800, 550});
+        fakeNow = t;
+        auswerten(canvas, {0, 0, 800, 550});
+        return canvas.operations();
+    }
+    static std::vector<TraceOp> ringe(const std::vector<TraceOp>& ops) {
+        std::vector<TraceOp> r;
+        for (const TraceOp& op : ops)
+            if (op.is(TraceKind::Ellipse) && op.brush.Style == vcl::TBrushStyle::bsClear) r.push_back(op);
+        return r;
+    }
+    TGehoert daten;
+};
+
+TEST_F(GehoertDial, NothingHeardOnTheBandDrawsExactlyWhatItDrewBefore) {
+    GehoertesBand = 2;
+    Gehoertes = nullptr;
+    // The full redraw and a new slot, as drawn without anything heard.
+    const std::vector<std::string> zeilen = vcl::formatTrace(auswertung(um(12, 0, 9), um(12, 0, 10)));
+    struct Fall { const char* name; std::function<void()> fuettern; };
+    const Fall faelle[] = {
+        {"an empty store", [] {}},
+        {"heard on another band", [&] { daten.eintragen(kMittag - 10, 0, bakeUm(-10, 0), true, 5); }},
+        {"not heard on the band", [&] { daten.eintragen(kMittag - 10, 2, bakeUm(-10, 2), false, NAN); }},
+        {"heard on the band a day ago", [&] { daten.eintragen(kMittag - 86400, 2, bakeUm(0, 2), true, 5); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.fuettern();
+        Gehoertes = &daten;
+        EXPECT_EQ(vcl::formatTrace(auswertung(um(12, 0, 9), um(12, 0, 10))), zeilen);
+    }
+}
+
+TEST_F(GehoertDial, AHeardBeaconIsRingedInTheBandsColourAsWideAsItsStep) {
+    GehoertesBand = 2;  // 15 m, a red hand
+    struct Fall { double snr; int stufe; };
+    const Fall faelle[] = {{-22, 1}, {-15.1, 1}, {-15, 2}, {-0.1, 2}, {0, 3}, {20, 3}};
+    // The slot before 12:00:10 on 15 m, and its dot.
+    const int bake = bakeUm(0, 2);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.snr);
+        daten.leeren();
+        Marken = {};
+        daten.eintragen(kMittag, 2, bake, true, f.snr);
+        // The full redraw draws it (and the hands' redraw after a new slot, the same again).
+        const std::vector<TraceOp> r = ringe(auswertung(um(12, 0, 15), um(12, 0, 16)));
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(vcl::formatTrace(r.front()), vcl::formatTrace(r.back()));
+        EXPECT_EQ(r[0].pen.Color, kRot);
+        EXPECT_EQ(r[0].pen.Width, f.stufe * (Punkt / 2));
+        // Centred on the beacon's dot.
+        const int mx = (r[0].coords[0] + r[0].coords[2]) / 2, my = (r[0].coords[1] + r[0].coords[3]) / 2;
+        const double winkel = bake * 20 * 0.01745329;
+        EXPECT_NEAR(mx, MitteX + Radius * std::sin(winkel), 1);
+        EXPECT_NEAR(my, MitteY - Radius * std::cos(winkel), 1);
+        EXPECT_EQ(Marken[static_cast<std::size_t>(bake + 1)], f.stufe);
+    }
+}
+
+TEST_F(GehoertDial, RingsFollowTheSlotsAndAGoneRingTakesTheFullRedraw) {
+    GehoertesBand = 0;
+    const int bake = bakeUm(0, 0);
+    daten.eintragen(kMittag, 0, bake, true, -10);
+    fakeNow = um(12, 0, 15);
+    auswerten(canvas, {0, 0, 800, 550});
+    canvas.clear();
+
+    // At each new slot of the next cycle the wipe takes the rings' inner edge: drawn again.
+    fakeNow = um(12, 0, 20);
+    auswerten(canvas, {0, 0, 800, 550});
+    EXPECT_EQ(ringe(canvas.operations()).size(), 1u);
+    EXPECT_NE(canvas.operations().front().kind, TraceKind::FillRect) << "no full redraw while the ring stays";
+
+    // Kept through its cycle and the slot its next result needs to arrive…
+    canvas.clear();
+    fakeNow = um(12, 3, 10);
+    auswerten(canvas, {0, 0, 800, 550});
+    EXPECT_EQ(ringe(canvas.operations()).size(), 1u);
+    // …then gone: the background is drawn anew, without a ring.
+    canvas.clear();
+    fakeNow = um(12, 3, 20);
+    auswerten(canvas, {0, 0, 800, 550});
+    ASSERT_FALSE(canvas.operations().empty());
+    EXPECT_EQ(canvas.operations().front().kind, TraceKind::FillRect);
+    EXPECT_TRUE(ringe(canvas.operations()).empty());
+    EXPECT_EQ(Marken, (std::array<std::uint8_t, 19>{}));
+
+    // A new result mid-slot: the ring, then the hands, readouts and hub over it; nothing else.
+    canvas.clear();
+    daten.eintragen(kMittag + 190, 0, bakeUm(190, 0), true, 12);
+    zeigeMarken(canvas);
+    EXPECT_EQ(ringe(canvas.operations()).size(), 1u);
+    EXPECT_EQ(canvas.operations().back().kind, TraceKind::Ellipse);  // the hub
+    canvas.clear();
+    zeigeMarken(canvas);
+    EXPECT_TRUE(canvas.operations().empty()) << "nothing changed, nothing drawn";
+}
+
+// ---- The "gehört" window's picture ----------------------------------------------------------
+
+TEST(GehoertTafel, EachCellShowsItsBeaconsLastSnrOnItsBand) {
+    TGehoert g;
+    const int w6wx = *bakeMitRufzeichen("W6WX"), zs6dn = *bakeMitRufzeichen("ZS6DN");
+    g.eintragen(kMittag, 4, w6wx, true, -14.4);
+    g.eintragen(kMittag + 60, 1, zs6dn, true, 7.6);
+    g.eintragen(kMittag + 70, 3, zs6dn, false, NAN);
+    vcl::RecordingCanvas canvas;
+    TZGehoertTafel tafel;
+    const TRect client{0, 0, TZGehoertTafel::kBreite, TZGehoertTafel::kHoehe};
+    tafel.zeichne(canvas, client, g, kMittag + 240);
+
+    // Cells by text: where they stand tells the row (beacon) and the column (band).
+    const auto wo = [&canvas](const std::string& text) -> std::optional<vcl::TPoint> {
+        for (const TraceOp& op : canvas.operations())
+            if (op.is(TraceKind::TextOut) && op.text == text) return vcl::TPoint{op.coords[0], op.coords[1]};
+        return std::nullopt;
+    };
+    const auto kopf = [&](const char* text) { return wo(text).value_or(vcl::TPoint{-1, -1}); };
+    const vcl::TPoint w = kopf("W6WX"), z = kopf("ZS6DN"), b10 = kopf("10 m"), b17 = kopf("17 m"), b12 = kopf("12 m");
+    struct Fall { const char* text; vcl::TPoint zeile, spalte; };
+    const Fall faelle[] = {
+        {"\u221214 dB 4 min", w, b10},
+        {"+8 dB 3 min", z, b17},
+        {"\u2013", z, b12},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const auto p = wo(f.text);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->Y, f.zeile.Y);
+        EXPECT_EQ(p->X, f.spalte.X);
+    }
+    // Nothing in the cells of what was never listened to: 3 texts besides the heads, the
+    // chart's title, hours and axis labels.
+    EXPECT_EQ(TZGehoertTafel::text(g, kMittag + 240), "W6WX: 10 m \u221214 dB 4 min\nZS6DN: 17 m +8 dB 3 min\n");
+
+    // A click on a head chooses the chart; on the hours, the span.
+    EXPECT_TRUE(tafel.klick(canvas, client, z.X + 2, z.Y + 2));
+    EXPECT_EQ(tafel.Wahl, (TafelWahl{true, zs6dn}));
+    EXPECT_TRUE(tafel.klick(canvas, client, b12.X + 2, b12.Y + 2));
+    EXPECT_EQ(tafel.Wahl, (TafelWahl{false, 3}));
+    EXPECT_FALSE(tafel.klick(canvas, client, b12.X + 2, b12.Y + 2)) << "already chosen";
+    const vcl::TPoint h24 = kopf("24 h");
+    EXPECT_TRUE(tafel.klick(canvas, client, h24.X + 1, h24.Y + 1));
+    EXPECT_EQ(tafel.Stunden, 24);
+}
+
+TEST(GehoertTafel, TheChartShowsTheChosenBeaconsSlotsInTheirBandsColours) {
+    TGehoert g;
+    const int oa4b = *bakeMitRufzeichen("OA4B");
+    g.eintragen(kMittag, 2, oa4b, true, 0);          // 15 m
+    g.eintragen(kMittag + 10, 3, oa4b, true, -20);   // 12 m
+    g.eintragen(kMittag + 20, 4, oa4b, false, NAN);  // 10 m: listened, not heard
+    g.eintragen(kMittag - 7 * 3600, 2, oa4b, true, 5);  // beyond 6 hours
+    vcl::RecordingCanvas canvas;
+    TZGehoertTafel tafel;
+    tafel.Wahl = {true, oa4b};
+    tafel.zeichne(canvas, {0, 0, TZGehoertTafel::kBreite, TZGehoertTafel::kHoehe}, g, kMittag + 600);
+    std::vector<TColor> punkte;
+    int striche = 0;
+    for (const TraceOp& op : canvas.operations()) {
+        if (!op.is(TraceKind::FillRect)) continue;
+        const int w = op.coords[2] - op.coords[0];
+        if (w == 3) punkte.push_back(op.brush.Color);
+        if (w == 1) ++striche;
+    }
+    EXPECT_EQ(punkte, (std::vector<TColor>{kVerlaufFarben[2], kVerlaufFarben[3]}));
+    EXPECT_EQ(striche, 1);
+}
+
+}  // namespace
+}  // namespace skalmo_test
