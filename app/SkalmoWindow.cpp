@@ -486,6 +486,11 @@ void TFormSkalmo::mausBewegt(int x, int y) {
 
 void TFormSkalmo::kontextMenu(int x, int y) {
     const std::optional<int> b = bakeBei(x, y);
+    // Off the call signs, with a radio: the survey through the bands.
+    if (!b && m_funk) {
+        m_maus->PopupMenu(x, y, {{m_rundgangAn ? tr("Rundgang beenden") : tr("Rundgang durch die Bänder"), [this] { rundgang(!m_rundgangAn); }}});
+        return;
+    }
     if (!b || (!m_funk && !m_rotor)) return;  // nothing to tune or turn: no menu
     const int bake = *b;
     const auto waehle = [this, bake](bool lang) {

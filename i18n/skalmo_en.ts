@@ -44,6 +44,14 @@
         <translation>survey</translation>
     </message>
     <message>
+        <source>Rundgang beenden</source>
+        <translation>End the survey</translation>
+    </message>
+    <message>
+        <source>Rundgang durch die Bänder</source>
+        <translation>Survey the bands</translation>
+    </message>
+    <message>
         <source>kein Ton</source>
         <translation>no sound</translation>
     </message>

@@ -295,6 +295,34 @@ TEST_F(RadioWindow, TheRotatorTurnsToTheBeaconTheShortOrTheLongWay) {
     EXPECT_EQ(gedreht(rotor).back(), 134);
 }
 
+TEST_F(RadioWindow, TheSurveyTunesBeforeEachSlotUntilTheDialIsTurned) {
+    Rigctld rigctld(freierPort());
+    ASSERT_TRUE(rigctld.laeuft());
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 7030000"), "RPRT 0");
+    starte(rigctldAuf(rigctld.port()), at(12, 0, 5));
+    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->funk()->lage().zustand == radio::Zustand::Verbunden; }));
+    // The dial's context menu off the call signs offers the survey.
+    const QPoint stelle(20, 20);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, stelle, vcl::clientWidget(*FormSkalmo)->mapToGlobal(stelle), Qt::NoModifier);
+    QCoreApplication::sendEvent(vcl::clientWidget(*FormSkalmo), &menu);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 1);
+    EXPECT_EQ(popup->actions()[0]->text().toStdString(), "Rundgang durch die Bänder");
+    popup->actions()[0]->trigger();
+    popup->close();
+    EXPECT_TRUE(FormSkalmo->imRundgang());
+    EXPECT_NE(titel().find("Rundgang"), std::string::npos) << titel();
+    // In the silence before the next slot: nothing listened to yet, so the lowest band.
+    werteAus(at(12, 0, 9));
+    ASSERT_TRUE(pumpeBis([&] { return frageRigctld(rigctld.port(), "f") == "14100000"; }));
+    ASSERT_TRUE(pumpeBis([&] { return FormSkalmo->funk()->lage().frequenz == 14'100'000; }));
+    // The user turns the dial: the survey ends, as following does.
+    ASSERT_EQ(frageRigctld(rigctld.port(), "F 14060000"), "RPRT 0");
+    ASSERT_TRUE(pumpeBis([&] { return !FormSkalmo->imRundgang(); })) << titel();
+    EXPECT_EQ(titel().find("Rundgang"), std::string::npos) << titel();
+}
+
 TEST_F(RadioWindow, ARotatorThatIsNotThereIsSaidInTheTitle) {
     radio::RotorAnschluss r;
     r.an = true;
