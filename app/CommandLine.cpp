@@ -213,7 +213,8 @@ std::string usageText() {
            "registry under HKEY_CURRENT_USER\\Software\\Skalmo, or in skalmo.ini beside the\n"
            "program where that file exists (as in the portable zip).\n"
            "\n"
-           "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
+           "Keys: F1 help window, F2 what was heard, Ctrl+E settings, F10 menu, F11 full screen,\n"
+           "Ctrl+Q quit.\n"
            "Without --utc the time zone is Windows' own (Settings, Time & language).\n";
 #else
     return "Usage: skalmo [--help] [--version] [--utc] [--fullscreen] [-platform NAME] [-display DISPLAY]\n"
@@ -245,7 +246,8 @@ std::string usageText() {
            "settings (the settings window, Ctrl+E; kept in ~/.config/skalmo/skalmo.conf).\n"
            "Qt's own options (-session, -style, -reverse, ...) go to Qt.\n"
            "\n"
-           "Keys: F1 help window, Ctrl+E settings, F10 menu, F11 full screen, Ctrl+Q quit.\n"
+           "Keys: F1 help window, F2 what was heard, Ctrl+E settings, F10 menu, F11 full screen,\n"
+           "Ctrl+Q quit.\n"
            "Without --utc the time zone follows TZ or /etc/localtime.\n";
 #endif
 }
