@@ -1,5 +1,7 @@
 #include "EinstellungsWindow.h"
 
+#include "scene/Baken.h"
+
 #include "platform/toolkit/Translation.h"
 
 #include <array>
@@ -76,8 +78,24 @@ TFormEinstellungen::TFormEinstellungen() {
     Rotor = feld(7, kBreite);
     EinheitLabel = label(8, "&Entfernungen in:");
     Einheit = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(8), kBreite, kHoehe);
-    Vorrang = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(9), kFeld + kBreite - kLinks, kHoehe - 4, "");
-    Fehler = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(9) + kHoehe - 2, kFeld + kBreite - kLinks, 2 * kHoehe - 8, "");
+    TonLabel = label(9, "&Ton (Gerät):");
+    Ton = feld(9, kBreite);
+    HoerBandLabel = label(10, "Hören a&uf (ohne Funkgerät):");
+    HoerBand = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(10), 90, kHoehe);
+    CwTonLabel = std::make_unique<vcl::TLabel>(*this, kFeld + 100, zeile(10), 110, kHoehe, tr("CW-T&on (Hz):"));
+    CwTon = std::make_unique<vcl::TEdit>(*this, kFeld + 210, zeile(10), kBreite - 210, kHoehe);
+    AntennenLabel = label(11, "Antennen für:");
+    for (std::size_t b = 0; b < Antennen.size(); ++b)
+        Antennen[b] = std::make_unique<vcl::TCheckBox>(*this, kFeld + static_cast<int>(b) * 60, zeile(11), 60, kHoehe,
+                                                       std::string(KonstVar::kBaender[b].name));
+    Protokoll = std::make_unique<vcl::TCheckBox>(*this, kFeld, zeile(12), 120, kHoehe, tr("Proto&koll"));
+    Aufnahme = std::make_unique<vcl::TCheckBox>(*this, kFeld + 120, zeile(12), kBreite - 120, kHoehe, tr("Auf&nahme (WAV, 24 h)"));
+    for (std::size_t b = 0; b < KonstVar::kBaender.size(); ++b) HoerBand->Add(std::string(KonstVar::kBaender[b].name));
+    TonLabel->setFocusControl(*Ton);
+    HoerBandLabel->setFocusControl(*HoerBand);
+    CwTonLabel->setFocusControl(*CwTon);
+    Vorrang = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(13), kFeld + kBreite - kLinks, kHoehe - 4, "");
+    Fehler = std::make_unique<vcl::TLabel>(*this, kLinks, zeile(13) + kHoehe - 2, kFeld + kBreite - kLinks, 2 * kHoehe - 8, "");
     Fehler->setFontColor(0x0000C0);  // dark red
     for (const char* a : kFunkArten) Funk->Add(tr(a));
     for (const char* a : kEinheiten) Einheit->Add(tr(a));
@@ -93,7 +111,7 @@ TFormEinstellungen::TFormEinstellungen() {
     EinheitLabel->setFocusControl(*Einheit);
     Funk->OnChange = [this](vcl::TObject*) { FunkChange(); };
 
-    const int unten = zeile(9) + 3 * kHoehe;
+    const int unten = zeile(13) + 3 * kHoehe;
     OK = std::make_unique<vcl::TButton>(*this, kFeld + kBreite - 160, unten, 75, 25, tr("OK"));
     OK->OnClick = [this](vcl::TObject* s) { OKClick(s); };
     OK->setDefault(true);
@@ -123,12 +141,23 @@ Felder felderVon(const skalmo::Einstellungen& e) {
     f.rigctld = e.funk.rigctld;
     f.rotor = e.rotor.an ? radio::hostPortText(e.rotor.host, e.rotor.port) : std::string();
     f.einheit = static_cast<int>(e.einheit);
+    f.ton = e.hoeren.geraet;
+    f.hoerBand = e.hoeren.band;
+    f.cwTon = std::to_string(e.hoeren.cwTon);
+    f.antennen = e.hoeren.antennen;
+    f.protokoll = e.hoeren.protokoll;
+    f.aufnahme = e.hoeren.aufnahme;
     return f;
 }
 
 Felder TFormEinstellungen::felder() const {
-    return {Locator->Text(), Funk->ItemIndex(), Host->Text(), Modell->Text(), Geraet->Text(), Baud->Text(),
-            Civ->Text(),     Programm->Text(),  Rotor->Text(), Einheit->ItemIndex()};
+    std::uint8_t antennen = 0;
+    for (std::size_t b = 0; b < Antennen.size(); ++b)
+        if (Antennen[b]->Checked()) antennen |= static_cast<std::uint8_t>(1u << b);
+    return {Locator->Text(), Funk->ItemIndex(),   Host->Text(),   Modell->Text(),   Geraet->Text(),
+            Baud->Text(),    Civ->Text(),         Programm->Text(), Rotor->Text(),  Einheit->ItemIndex(),
+            Ton->Text(),     HoerBand->ItemIndex(), CwTon->Text(),  antennen,       Protokoll->Checked(),
+            Aufnahme->Checked()};
 }
 
 bool TFormEinstellungen::bearbeite(skalmo::Einstellungen& e, const std::string& vorrang, vcl::TSettingsStore* speicher) {
@@ -143,6 +172,12 @@ bool TFormEinstellungen::bearbeite(skalmo::Einstellungen& e, const std::string& 
     Programm->setText(f.rigctld);
     Rotor->setText(f.rotor);
     Einheit->setItemIndex(f.einheit);
+    Ton->setText(f.ton);
+    HoerBand->setItemIndex(f.hoerBand);
+    CwTon->setText(f.cwTon);
+    for (std::size_t b = 0; b < Antennen.size(); ++b) Antennen[b]->setChecked((f.antennen >> b) & 1u);
+    Protokoll->setChecked(f.protokoll);
+    Aufnahme->setChecked(f.aufnahme);
     Vorrang->setCaption(vorrang.empty() ? std::string() : vcl::Substitute(tr("Für diesen Lauf gilt %1."), {vorrang}));
     Fehler->setCaption("");
     FunkChange();
@@ -192,6 +227,15 @@ std::string pruefe(const Felder& f, skalmo::Einstellungen& ergebnis) {
         e.rotor.an = true;
     }
     e.einheit = f.einheit == 1 ? skalmo::Einheit::Kilometer : f.einheit == 2 ? skalmo::Einheit::Meilen : skalmo::Einheit::Automatisch;
+    // The device as typed: the sound system knows which it names, and says "kein Ton" if none.
+    const auto anfang = f.ton.find_first_not_of(" \t"), ende = f.ton.find_last_not_of(" \t");
+    e.hoeren.geraet = anfang == std::string::npos ? std::string() : f.ton.substr(anfang, ende - anfang + 1);
+    e.hoeren.band = f.hoerBand >= 0 && f.hoerBand < 5 ? f.hoerBand : 0;
+    if (const Befund b = skalmo::pruefeCwTon(f.cwTon, e.hoeren.cwTon); !b) return meldung(b);
+    if (f.antennen == 0) return tr("Mindestens ein Band braucht eine Antenne.");
+    e.hoeren.antennen = f.antennen;
+    e.hoeren.protokoll = f.protokoll;
+    e.hoeren.aufnahme = f.aufnahme;
     ergebnis = e;
     return {};
 }

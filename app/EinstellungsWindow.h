@@ -1,6 +1,7 @@
 // The settings window: the user's locator, the radio (none, rigctld, or a radio directly, with
-// its serial speed, CI-V address and the rigctld program that opens it), the rotator and the
-// unit of distances. It shows the stored values and names the options that override them for
+// its serial speed, CI-V address and the rigctld program that opens it), the rotator, the
+// unit of distances and listening (the sound device, the band without a radio, the CW pitch,
+// the bands with an antenna, the log and the recording). It shows the stored values and names the options that override them for
 // this run. OK keeps what passes the checks; anything else, or a store that cannot write, is
 // said inline and the window stays open.
 #pragma once
@@ -10,6 +11,8 @@
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +25,11 @@ struct Felder {
     std::string host, modell, geraet, baud, civ, rigctld;
     std::string rotor;  // empty: no rotator
     int einheit = 0;    // by skalmo::Einheit
+    std::string ton;    // the sound device; empty: no listening
+    int hoerBand = 0;   // 0..4
+    std::string cwTon = "600";
+    std::uint8_t antennen = 0x1F;
+    bool protokoll = true, aufnahme = false;
 };
 // The fields that show the settings.
 Felder felderVon(const skalmo::Einstellungen& e);
@@ -31,9 +39,11 @@ public:
     TFormEinstellungen();
 
     std::unique_ptr<vcl::TLabel> LocatorLabel, FunkLabel, HostLabel, ModellLabel, GeraetLabel, BaudLabel, CivLabel,
-        ProgrammLabel, RotorLabel, EinheitLabel, Vorrang, Fehler;
-    std::unique_ptr<vcl::TEdit> Locator, Host, Modell, Geraet, Baud, Civ, Programm, Rotor;
-    std::unique_ptr<vcl::TComboBox> Funk, Einheit;
+        ProgrammLabel, RotorLabel, EinheitLabel, TonLabel, HoerBandLabel, CwTonLabel, AntennenLabel, Vorrang, Fehler;
+    std::unique_ptr<vcl::TEdit> Locator, Host, Modell, Geraet, Baud, Civ, Programm, Rotor, Ton, CwTon;
+    std::unique_ptr<vcl::TComboBox> Funk, Einheit, HoerBand;
+    std::array<std::unique_ptr<vcl::TCheckBox>, 5> Antennen;
+    std::unique_ptr<vcl::TCheckBox> Protokoll, Aufnahme;
     std::unique_ptr<vcl::TButton> OK, Abbrechen;
 
     // Shows the stored settings modally, with a line naming the options (`vorrang`, as typed)

@@ -389,6 +389,34 @@
         <translation>The CI-V address lies between 0x00 and 0xFF, e.g. 0x94, 94h or 148; empty: the model's.</translation>
     </message>
     <message>
+        <source>&amp;Ton (Gerät):</source>
+        <translation>S&amp;ound (device):</translation>
+    </message>
+    <message>
+        <source>Hören a&amp;uf (ohne Funkgerät):</source>
+        <translation>List&amp;en on (without a radio):</translation>
+    </message>
+    <message>
+        <source>CW-T&amp;on (Hz):</source>
+        <translation>C&amp;W pitch (Hz):</translation>
+    </message>
+    <message>
+        <source>Antennen für:</source>
+        <translation>Antennas for:</translation>
+    </message>
+    <message>
+        <source>Proto&amp;koll</source>
+        <translation>Lo&amp;g</translation>
+    </message>
+    <message>
+        <source>Auf&amp;nahme (WAV, 24 h)</source>
+        <translation>Recordi&amp;ng (WAV, 24 h)</translation>
+    </message>
+    <message>
+        <source>Mindestens ein Band braucht eine Antenne.</source>
+        <translation>At least one band needs an antenna.</translation>
+    </message>
+    <message>
         <source>Der CW-Ton liegt zwischen %1 und %2 Hz.</source>
         <translation>The CW pitch lies between %1 and %2 Hz.</translation>
     </message>

@@ -536,6 +536,38 @@ TEST(SettingsWindow, AStoreThatCannotWriteKeepsTheWindowOpenAndSaysWhere) {
     SkalmoWindow::StartVorgaben = {};
 }
 
+TEST(SettingsWindow, ListeningIsSetByKeyboardAndKept) {
+    const QTemporaryDir dir;
+    const std::string datei = (dir.path() + "/skalmo.conf").toStdString();
+    SkalmoWindow::StartVorgaben = {};
+    SkalmoWindow::StartVorgaben.speicher = [datei] { return vcl::OpenSettingsFile(datei); };
+    startWindows(at(12, 1, 5));
+    bool angehakt = true;
+    imFenster([&](EinstellungsWindow::TFormEinstellungen& f, QWindow* w) {
+        QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);  // the sound device
+        tippe(w, "Radio-Eingang");
+        QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);  // the band without a radio: 15 m
+        QTest::keyClick(w, Qt::Key_Down);
+        QTest::keyClick(w, Qt::Key_Down);
+        QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);  // the CW pitch
+        tippe(w, "700");
+        f.Antennen[4]->setChecked(false);  // no antenna for 10 m
+        QTest::keyClick(w, Qt::Key_K, Qt::AltModifier);  // its letter ticks the log off
+        // Qt shows the press before it clicks (animateClick).
+        for (int i = 0; i < 100 && f.Protokoll->Checked(); ++i) QTest::qWait(10);
+        angehakt = f.Protokoll->Checked();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_FALSE(angehakt);
+    const skalmo::HoerEinstellungen erwartet{"Radio-Eingang", 2, 700, 0b01111, false, false};
+    EXPECT_EQ(SkalmoWindow::FormSkalmo->einstellungen().hoeren, erwartet);
+    EXPECT_EQ(skalmo::leseEinstellungen(*frisch(datei)).hoeren, erwartet);
+    // The clock listens to what was named; without a sound server it says so.
+    EXPECT_NE(SkalmoWindow::FormSkalmo->lauschen(), nullptr);
+    closeWindows();
+    SkalmoWindow::StartVorgaben = {};
+}
+
 TEST(SettingsWindow, OptionsHoldForThisRunAndTheWindowKeepsTheStoredValues) {
     const QTemporaryDir dir;
     const std::string datei = (dir.path() + "/skalmo.conf").toStdString();
