@@ -196,36 +196,34 @@ private:
     bool m_bereit = false;
 };
 
-// A sine tone played into the server's sink "radio" until destroyed, mono, float, 48 kHz.
-class Ton {
+// Plays blocks into the server's sink "radio" (mono, float, 48 kHz) through pacat, at the pace
+// the server plays them, until the source has no more (false) or the object goes.
+class Spieler {
 public:
-    Ton(const PulseServer& server, double frequenz, double amplitude) {
+    using Quelle = std::function<bool(std::vector<float>& block)>;
+    Spieler(const PulseServer& server, Quelle quelle, int latenzMs) {
         ::signal(SIGPIPE, SIG_IGN);  // the player may go first
         m_pid = starteProgramm({"pacat", "--playback", "--raw", "--format=float32le", "--rate=48000", "--channels=1",
-                                "--device=radio", "--latency-msec=500", "--client-name=skalmo-test"},
+                                "--device=radio", "--latency-msec=" + std::to_string(latenzMs), "--client-name=skalmo-test"},
                                server.umgebung(), server.log(), &m_rohr);
-        m_schreiber = std::thread([this, frequenz, amplitude] {
-            std::vector<float> block(4800);
-            std::size_t n = 0;
-            const double schritt = 2 * std::numbers::pi * frequenz / PulseServer::kRate;
-            while (!m_ende) {
-                for (float& x : block) x = static_cast<float>(amplitude * std::sin(schritt * static_cast<double>(n++)));
-                // The pipe fills and waits at the pace the server plays at.
+        m_schreiber = std::thread([this, quelle = std::move(quelle)] {
+            std::vector<float> block;
+            // The pipe fills and waits at the pace the server plays at.
+            while (!m_ende && quelle(block))
                 if (::write(m_rohr, block.data(), block.size() * sizeof(float)) < 0) break;
-            }
+            ::close(m_rohr);  // the end of the audio: pacat plays what it has and ends
         });
     }
-    ~Ton() {
+    ~Spieler() {
         m_ende = true;
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             warteAufEnde(m_pid);
         }
         m_schreiber.join();
-        if (m_rohr >= 0) ::close(m_rohr);
     }
-    Ton(const Ton&) = delete;
-    Ton& operator=(const Ton&) = delete;
+    Spieler(const Spieler&) = delete;
+    Spieler& operator=(const Spieler&) = delete;
 
 private:
     pid_t m_pid = -1;
@@ -234,42 +232,30 @@ private:
     std::thread m_schreiber;
 };
 
-// Samples played once into the server's sink "radio" (mono, float, 48 kHz), at the pace the
-// server plays them; the player ends when they are done or the object goes.
-class Wiedergabe {
+// A sine tone played until destroyed.
+class Ton : public Spieler {
 public:
-    Wiedergabe(const PulseServer& server, std::vector<float> proben) : m_proben(std::move(proben)) {
-        ::signal(SIGPIPE, SIG_IGN);
-        m_pid = starteProgramm({"pacat", "--playback", "--raw", "--format=float32le", "--rate=48000", "--channels=1",
-                                "--device=radio", "--latency-msec=300", "--client-name=skalmo-test"},
-                               server.umgebung(), server.log(), &m_rohr);
-        m_schreiber = std::thread([this] {
-            for (std::size_t von = 0; von < m_proben.size() && !m_ende; von += 4800) {
-                const std::size_t n = std::min<std::size_t>(4800, m_proben.size() - von);
-                if (::write(m_rohr, m_proben.data() + von, n * sizeof(float)) < 0) break;
-            }
-            ::close(m_rohr);
-            m_rohr = -1;
-        });
-    }
-    ~Wiedergabe() {
-        m_ende = true;
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            warteAufEnde(m_pid);
-        }
-        m_schreiber.join();
-        if (m_rohr >= 0) ::close(m_rohr);
-    }
-    Wiedergabe(const Wiedergabe&) = delete;
-    Wiedergabe& operator=(const Wiedergabe&) = delete;
+    Ton(const PulseServer& server, double frequenz, double amplitude)
+        : Spieler(server, [n = std::size_t{0}, frequenz, amplitude](std::vector<float>& block) mutable {
+              const double schritt = 2 * std::numbers::pi * frequenz / PulseServer::kRate;
+              block.resize(4800);
+              for (float& x : block) x = static_cast<float>(amplitude * std::sin(schritt * static_cast<double>(n++)));
+              return true;
+          }, 500) {}
+};
 
-private:
-    std::vector<float> m_proben;
-    pid_t m_pid = -1;
-    int m_rohr = -1;
-    std::atomic<bool> m_ende{false};
-    std::thread m_schreiber;
+// Samples played once: with a buffer that rides out a busy machine, whose start is the
+// player's (a longer one makes the server's monitor report its audio later).
+class Wiedergabe : public Spieler {
+public:
+    Wiedergabe(const PulseServer& server, std::vector<float> proben)
+        : Spieler(server, [proben = std::move(proben), von = std::size_t{0}](std::vector<float>& block) mutable {
+              if (von >= proben.size()) return false;
+              const std::size_t n = std::min<std::size_t>(4800, proben.size() - von);
+              block.assign(proben.begin() + static_cast<std::ptrdiff_t>(von), proben.begin() + static_cast<std::ptrdiff_t>(von + n));
+              von += n;
+              return true;
+          }, 300) {}
 };
 
 }  // namespace testsupport
