@@ -134,7 +134,12 @@ TEST(Funk, ReadsTheFrequencyAndTunesInCw) {
     EXPECT_GT(meldungen.load(), 0);
 
     const std::uint64_t n = link->stimme(28'200'000);
-    ASSERT_TRUE(bis([&] { return link->lage().gestimmt >= n; }));
+    // On a loaded machine an exchange may miss its deadline and the link reconnect: the reading
+    // that counts is a connected one after the tune.
+    ASSERT_TRUE(bis([&] {
+        const radio::Lage l = link->lage();
+        return l.gestimmt >= n && l.zustand == Zustand::Verbunden;
+    }));
     EXPECT_EQ(link->lage().frequenz, 28'200'000);
     EXPECT_EQ(link->lage().mode, "CW");
     EXPECT_EQ(testsupport::frageRigctld(rigctld.port(), "f"), "28200000");
