@@ -81,6 +81,9 @@ void Mitschnitt::oeffne(double start, double abtastrate) {
     schliesse();
     raeumeAuf(start);
     const auto pfad = std::filesystem::path(ordner_) / wavName(praefix_, start);
+    // The data folder may not exist yet: the recording can start before the first log row.
+    std::error_code egal;
+    std::filesystem::create_directories(ordner_, egal);
     datei_.clear();
     datei_.open(pfad, std::ios::binary | std::ios::trunc);
     rate_ = abtastrate;

@@ -241,15 +241,23 @@ TEST(Lauscher, AStalledConsumerDoesNotHoldUpTheAudio) {
 TEST(Lauscher, RecordsHourlyFilesNamedByTheirStart) {
     const auto ordner = std::filesystem::temp_directory_path() / "skalmo-lauscher-test";
     std::filesystem::remove_all(ordner);
+    const double stunde = static_cast<double>(kSlot) + 3600;  // 13:00:00
+    const std::vector<float> x(12000, 0.5f);
+    {
+        // On the first day there is no data folder yet: the first file makes it.
+        Mitschnitt m((ordner / "neu").string());
+        m.schreibe(x, 4000, stunde, true);
+        EXPECT_EQ(m.fehler(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(ordner / "neu" / "skalmo-20261215T130000Z.wav"));
+    std::filesystem::remove_all(ordner);
     std::filesystem::create_directories(ordner);
     // A day-old recording of ours goes, a newer one and someone else's file stay.
-    const double stunde = static_cast<double>(kSlot) + 3600;  // 13:00:00
     std::ofstream(ordner / "skalmo-20261214T115959Z.wav") << "alt";
     std::ofstream(ordner / "skalmo-20261214T140000Z.wav") << "neuer";
     std::ofstream(ordner / "andere-20261201T000000Z.wav") << "fremd";
     {
         Mitschnitt m(ordner.string());
-        const std::vector<float> x(12000, 0.5f);
         // 12:59:58.25 to 13:00:01.25, then a gap, then 13:00:05.6 to 13:00:06.6.
         m.schreibe(x, 4000, stunde - 1.75, true);
         m.schreibe(std::span<const float>(x).first(4000), 4000, stunde + 5.6, true);
