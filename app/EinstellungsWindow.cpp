@@ -2,6 +2,7 @@
 
 #include "scene/Baken.h"
 
+#include "platform/toolkit/Audio.h"
 #include "platform/toolkit/Translation.h"
 
 #include <array>
@@ -45,6 +46,9 @@ std::string meldung(const Befund& b, bool rotor = false) {
 
 // Layout in logical pixels: a label column and a field column.
 constexpr int kLinks = 10, kFeld = 190, kBreite = 300, kZeile = 32, kHoehe = 24;
+
+// The list of sound devices has arrived.
+constexpr std::uint32_t WM_TONGERAETE = vcl::WM_USER + 1;
 }  // namespace
 
 TFormEinstellungen::TFormEinstellungen() {
@@ -79,7 +83,7 @@ TFormEinstellungen::TFormEinstellungen() {
     EinheitLabel = label(8, "&Entfernungen in:");
     Einheit = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(8), kBreite, kHoehe);
     TonLabel = label(9, "&Ton (Gerät):");
-    Ton = feld(9, kBreite);
+    Ton = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(9), kBreite, kHoehe);
     HoerBandLabel = label(10, "Hören a&uf (ohne Funkgerät):");
     HoerBand = std::make_unique<vcl::TComboBox>(*this, kFeld, zeile(10), 90, kHoehe);
     CwTonLabel = std::make_unique<vcl::TLabel>(*this, kFeld + 100, zeile(10), 110, kHoehe, tr("CW-T&on (Hz):"));
@@ -120,7 +124,65 @@ TFormEinstellungen::TFormEinstellungen() {
     Abbrechen->setCancel(true);
     setClientHeight(unten + 25 + 10);
     setAccessibleName(tr("einstellungen"));
+    setMessageHandler(WM_TONGERAETE, [this](vcl::TMessage&) { tonGelistet(); });
     setVisible(false);
+}
+
+TFormEinstellungen::~TFormEinstellungen() {
+    // The lister posts to this window: it ends first (the sound system answers within its limit).
+    if (m_lister.joinable()) m_lister.join();
+}
+
+void TFormEinstellungen::listeTon() {
+    // One at a time: a window opened again while the list is on its way gets that list.
+    if (m_listet.exchange(true)) return;
+    if (m_lister.joinable()) m_lister.join();
+    m_lister = std::thread([this] {
+        const vcl::TAudioDevices d = vcl::ListAudioDevices();
+        std::vector<std::pair<std::string, std::string>> liste;
+        for (const vcl::TAudioDevice& g : d.devices) liste.emplace_back(g.name, g.description);
+        {
+            const std::lock_guard lock(m_listeMutex);
+            if (d.error.empty()) m_liste = std::move(liste);
+        }
+        m_listet = false;
+        vcl::PostMessage(this, WM_TONGERAETE, 0, 0);
+    });
+}
+
+void TFormEinstellungen::tonGelistet() {
+    {
+        const std::lock_guard lock(m_listeMutex);
+        if (!m_liste) return;  // the sound system did not answer: the list stays as it is
+        m_tonGeraete = std::move(*m_liste);
+        m_liste.reset();
+    }
+    const int zeile = Ton->ItemIndex();
+    fuelleTon(zeile >= 0 && static_cast<std::size_t>(zeile) < m_tonNamen.size() ? m_tonNamen[static_cast<std::size_t>(zeile)]
+                                                                                 : std::string());
+}
+
+void TFormEinstellungen::fuelleTon(const std::string& gewaehlt) {
+    Ton->Clear();
+    m_tonNamen.clear();
+    Ton->Add(tr("keines"));
+    m_tonNamen.emplace_back();
+    std::vector<vcl::TAudioDevice> geraete;
+    for (const auto& [name, beschreibung] : m_tonGeraete) geraete.push_back({name, beschreibung, false});
+    int zeile = 0;
+    // A device set that is not there now (unplugged, or the server is down) stays a choice.
+    const int gefunden = gewaehlt.empty() ? -1 : vcl::FindAudioDevice(geraete, gewaehlt);
+    if (!gewaehlt.empty() && gefunden < 0) {
+        Ton->Add(gewaehlt);
+        m_tonNamen.push_back(gewaehlt);
+        zeile = 1;
+    }
+    for (std::size_t i = 0; i < geraete.size(); ++i) {
+        Ton->Add(geraete[i].description);
+        m_tonNamen.push_back(geraete[i].name);
+        if (static_cast<int>(i) == gefunden) zeile = static_cast<int>(m_tonNamen.size()) - 1;
+    }
+    Ton->setItemIndex(zeile);
 }
 
 void TFormEinstellungen::FunkChange() {
@@ -151,12 +213,17 @@ Felder felderVon(const skalmo::Einstellungen& e) {
 }
 
 Felder TFormEinstellungen::felder() const {
+    const auto tonName = [this] {
+        const int zeile = Ton->ItemIndex();
+        return zeile >= 0 && static_cast<std::size_t>(zeile) < m_tonNamen.size() ? m_tonNamen[static_cast<std::size_t>(zeile)]
+                                                                                  : std::string();
+    };
     std::uint8_t antennen = 0;
     for (std::size_t b = 0; b < Antennen.size(); ++b)
         if (Antennen[b]->Checked()) antennen |= static_cast<std::uint8_t>(1u << b);
     return {Locator->Text(), Funk->ItemIndex(),   Host->Text(),   Modell->Text(),   Geraet->Text(),
             Baud->Text(),    Civ->Text(),         Programm->Text(), Rotor->Text(),  Einheit->ItemIndex(),
-            Ton->Text(),     HoerBand->ItemIndex(), CwTon->Text(),  antennen,       Protokoll->Checked(),
+            tonName(),       HoerBand->ItemIndex(), CwTon->Text(),  antennen,       Protokoll->Checked(),
             Aufnahme->Checked()};
 }
 
@@ -172,7 +239,8 @@ bool TFormEinstellungen::bearbeite(skalmo::Einstellungen& e, const std::string& 
     Programm->setText(f.rigctld);
     Rotor->setText(f.rotor);
     Einheit->setItemIndex(f.einheit);
-    Ton->setText(f.ton);
+    fuelleTon(f.ton);
+    listeTon();
     HoerBand->setItemIndex(f.hoerBand);
     CwTon->setText(f.cwTon);
     for (std::size_t b = 0; b < Antennen.size(); ++b) Antennen[b]->setChecked((f.antennen >> b) & 1u);
@@ -227,9 +295,7 @@ std::string pruefe(const Felder& f, skalmo::Einstellungen& ergebnis) {
         e.rotor.an = true;
     }
     e.einheit = f.einheit == 1 ? skalmo::Einheit::Kilometer : f.einheit == 2 ? skalmo::Einheit::Meilen : skalmo::Einheit::Automatisch;
-    // The device as typed: the sound system knows which it names, and says "kein Ton" if none.
-    const auto anfang = f.ton.find_first_not_of(" \t"), ende = f.ton.find_last_not_of(" \t");
-    e.hoeren.geraet = anfang == std::string::npos ? std::string() : f.ton.substr(anfang, ende - anfang + 1);
+    e.hoeren.geraet = f.ton;
     e.hoeren.band = f.hoerBand >= 0 && f.hoerBand < 5 ? f.hoerBand : 0;
     if (const Befund b = skalmo::pruefeCwTon(f.cwTon, e.hoeren.cwTon); !b) return meldung(b);
     if (f.antennen == 0) return tr("Mindestens ein Band braucht eine Antenne.");

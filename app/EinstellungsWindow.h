@@ -12,9 +12,18 @@
 #include "platform/toolkit/Forms.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+namespace vcl {
+struct TAudioDevices;
+}
 
 namespace EinstellungsWindow {
 
@@ -25,7 +34,7 @@ struct Felder {
     std::string host, modell, geraet, baud, civ, rigctld;
     std::string rotor;  // empty: no rotator
     int einheit = 0;    // by skalmo::Einheit
-    std::string ton;    // the sound device; empty: no listening
+    std::string ton;    // the sound device's name; empty: no listening
     int hoerBand = 0;   // 0..4
     std::string cwTon = "600";
     std::uint8_t antennen = 0x1F;
@@ -37,11 +46,13 @@ Felder felderVon(const skalmo::Einstellungen& e);
 class TFormEinstellungen : public vcl::TForm {
 public:
     TFormEinstellungen();
+    ~TFormEinstellungen() override;
 
     std::unique_ptr<vcl::TLabel> LocatorLabel, FunkLabel, HostLabel, ModellLabel, GeraetLabel, BaudLabel, CivLabel,
         ProgrammLabel, RotorLabel, EinheitLabel, TonLabel, HoerBandLabel, CwTonLabel, AntennenLabel, Vorrang, Fehler;
-    std::unique_ptr<vcl::TEdit> Locator, Host, Modell, Geraet, Baud, Civ, Programm, Rotor, Ton, CwTon;
-    std::unique_ptr<vcl::TComboBox> Funk, Einheit, HoerBand;
+    std::unique_ptr<vcl::TEdit> Locator, Host, Modell, Geraet, Baud, Civ, Programm, Rotor, CwTon;
+    // Ton: "keines", then the sound system's devices (and the one set, should it be missing).
+    std::unique_ptr<vcl::TComboBox> Funk, Einheit, Ton, HoerBand;
     std::array<std::unique_ptr<vcl::TCheckBox>, 5> Antennen;
     std::unique_ptr<vcl::TCheckBox> Protokoll, Aufnahme;
     std::unique_ptr<vcl::TButton> OK, Abbrechen;
@@ -54,10 +65,24 @@ public:
     void OKClick(vcl::TObject* Sender);
     Felder felder() const;
 
+    // The devices listed last, by name and description; empty until the sound system answered.
+    const std::vector<std::pair<std::string, std::string>>& tonGeraete() const { return m_tonGeraete; }
+
 private:
     void FunkChange();
+    // Lists the sound devices off the GUI thread; the list arrives as a message.
+    void listeTon();
+    void tonGelistet();
+    void fuelleTon(const std::string& gewaehlt);
+
     skalmo::Einstellungen m_ergebnis;
     vcl::TSettingsStore* m_speicher = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_tonGeraete;  // name, description
+    std::vector<std::string> m_tonNamen;                            // per row of Ton
+    std::mutex m_listeMutex;
+    std::optional<std::vector<std::pair<std::string, std::string>>> m_liste;  // from the lister
+    std::atomic<bool> m_listet{false};
+    std::thread m_lister;
 };
 
 // The settings the fields describe, or what is wrong with them (empty: nothing), in the user's

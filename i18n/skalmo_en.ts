@@ -393,6 +393,10 @@
         <translation>S&amp;ound (device):</translation>
     </message>
     <message>
+        <source>keines</source>
+        <translation>none</translation>
+    </message>
+    <message>
         <source>Hören a&amp;uf (ohne Funkgerät):</source>
         <translation>List&amp;en on (without a radio):</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "ImageCanvas.h"
+#include "QtAccess.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,8 +89,12 @@ TComboBox::TComboBox(TForm& owner, int left, int top, int width, int height) : m
     m_impl->box->show();
 }
 TComboBox::~TComboBox() { delete m_impl->box.data(); }
+QComboBox* qtComboBox(TComboBox& box) { return box.impl().box; }
 void TComboBox::Add(const std::string& item) {
     if (m_impl->box) m_impl->box->addItem(QString::fromStdString(item));
+}
+void TComboBox::Clear() {
+    if (m_impl->box) m_impl->box->clear();
 }
 int TComboBox::ItemIndex() const { return m_impl->box ? m_impl->box->currentIndex() : -1; }
 void TComboBox::setItemIndex(int i) {

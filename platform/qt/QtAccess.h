@@ -3,9 +3,11 @@
 #pragma once
 
 #include "ImageCanvas.h"
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
 
 class QAction;
+class QComboBox;
 class QMainWindow;
 class QPushButton;
 class QWidget;
@@ -18,6 +20,7 @@ QWidget* clientWidget(const TForm& form);
 // The form's canvas as the image canvas it is on Qt (sized to the client area, as Canvas()).
 ImageCanvas& imageCanvas(TForm& form);
 QPushButton* qtButton(const TButton& button);
+QComboBox* qtComboBox(TComboBox& box);
 // Null until the item's menu is attached to a window.
 QAction* qtAction(const TMenuItem& item);
 

@@ -66,6 +66,7 @@ public:
     TComboBox(const TComboBox&) = delete;
     TComboBox& operator=(const TComboBox&) = delete;
     void Add(const std::string& item);
+    void Clear();
     int ItemIndex() const;  // -1: none
     void setItemIndex(int i);
     void SetFocus();

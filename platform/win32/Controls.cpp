@@ -168,6 +168,11 @@ TComboBox::~TComboBox() { zerstoere(m_impl->hwnd); }
 void TComboBox::Add(const std::string& item) {
     SendMessageW(m_impl->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
 }
+void TComboBox::Clear() {
+    const bool gewaehlt = ItemIndex() >= 0;
+    SendMessageW(m_impl->hwnd, CB_RESETCONTENT, 0, 0);
+    if (gewaehlt && OnChange) OnChange(this);  // as setItemIndex(-1) would
+}
 int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageW(m_impl->hwnd, CB_GETCURSEL, 0, 0)); }
 void TComboBox::setItemIndex(int i) {
     const int count = static_cast<int>(SendMessageW(m_impl->hwnd, CB_GETCOUNT, 0, 0));

@@ -4,8 +4,10 @@
 #include "app/EinstellungsWindow.h"
 #include "platform/qt/QtAccess.h"
 #include "platform/toolkit/UserSettings.h"
+#include "support/PulseServer.h"
 #include "support/QtTestMain.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
 #include <QSettings>
@@ -539,13 +541,18 @@ TEST(SettingsWindow, AStoreThatCannotWriteKeepsTheWindowOpenAndSaysWhere) {
 TEST(SettingsWindow, ListeningIsSetByKeyboardAndKept) {
     const QTemporaryDir dir;
     const std::string datei = (dir.path() + "/skalmo.conf").toStdString();
+    // A device set before that the sound system does not have now (here: no sound server).
+    skalmo::Einstellungen vorher;
+    vorher.hoeren.geraet = "radio_in";
+    ASSERT_TRUE(skalmo::schreibeEinstellungen(*vcl::OpenSettingsFile(datei), vorher));
+    ::setenv("PULSE_SERVER", (dir.path() + "/kein-server").toStdString().c_str(), 1);
     SkalmoWindow::StartVorgaben = {};
     SkalmoWindow::StartVorgaben.speicher = [datei] { return vcl::OpenSettingsFile(datei); };
     startWindows(at(12, 1, 5));
     bool angehakt = true;
+    std::string gezeigt;
     imFenster([&](EinstellungsWindow::TFormEinstellungen& f, QWindow* w) {
-        QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);  // the sound device
-        tippe(w, "Radio-Eingang");
+        gezeigt = vcl::qtComboBox(*f.Ton)->currentText().toStdString();
         QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);  // the band without a radio: 15 m
         QTest::keyClick(w, Qt::Key_Down);
         QTest::keyClick(w, Qt::Key_Down);
@@ -558,11 +565,52 @@ TEST(SettingsWindow, ListeningIsSetByKeyboardAndKept) {
         angehakt = f.Protokoll->Checked();
         QTest::keyClick(w, Qt::Key_Return);
     });
+    EXPECT_EQ(gezeigt, "radio_in") << "a device set stays a choice while it is missing";
     EXPECT_FALSE(angehakt);
-    const skalmo::HoerEinstellungen erwartet{"Radio-Eingang", 2, 700, 0b01111, false, false};
+    skalmo::HoerEinstellungen erwartet{"radio_in", 2, 700, 0b01111, false, false};
     EXPECT_EQ(SkalmoWindow::FormSkalmo->einstellungen().hoeren, erwartet);
     EXPECT_EQ(skalmo::leseEinstellungen(*frisch(datei)).hoeren, erwartet);
-    // The clock listens to what was named; without a sound server it says so.
+    // The clock listens to what was set; without a sound server it says so.
+    EXPECT_NE(SkalmoWindow::FormSkalmo->lauschen(), nullptr);
+
+    // "keines", the first row: no listening.
+    imFenster([&](EinstellungsWindow::TFormEinstellungen&, QWindow* w) {
+        QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
+        QTest::keyClick(w, Qt::Key_Up);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    erwartet.geraet.clear();
+    EXPECT_EQ(skalmo::leseEinstellungen(*frisch(datei)).hoeren, erwartet);
+    EXPECT_EQ(SkalmoWindow::FormSkalmo->lauschen(), nullptr);
+    closeWindows();
+    ::unsetenv("PULSE_SERVER");
+    SkalmoWindow::StartVorgaben = {};
+}
+
+// The device list is the sound server's, by description; the choice is kept by its name.
+TEST(SettingsWindow, TheSoundDevicesAreAListToChooseFrom) {
+    PulseServer server;
+    ASSERT_TRUE(server.laeuft()) << "pulseaudio (Debian pulseaudio) is needed";
+    const QTemporaryDir dir;
+    const std::string datei = (dir.path() + "/skalmo.conf").toStdString();
+    SkalmoWindow::StartVorgaben = {};
+    SkalmoWindow::StartVorgaben.speicher = [datei] { return vcl::OpenSettingsFile(datei); };
+    startWindows(at(12, 1, 5));
+    std::vector<std::string> zeilen;
+    imFenster([&](EinstellungsWindow::TFormEinstellungen& f, QWindow* w) {
+        QComboBox* ton = vcl::qtComboBox(*f.Ton);
+        // The list comes from another thread, as a message to the window.
+        for (int i = 0; i < 1000 && ton->count() < 3; ++i) QTest::qWait(10);
+        for (int i = 0; i < ton->count(); ++i) zeilen.push_back(ton->itemText(i).toStdString());
+        QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
+        for (int i = 0; i < ton->count() && ton->currentText() != PulseServer::kQuelleText; ++i) QTest::keyClick(w, Qt::Key_Down);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    ASSERT_GE(zeilen.size(), 3u);
+    EXPECT_EQ(zeilen[0], "keines");
+    EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), PulseServer::kQuelleText), zeilen.end());
+    EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), PulseServer::kMonitorText), zeilen.end());
+    EXPECT_EQ(skalmo::leseEinstellungen(*frisch(datei)).hoeren.geraet, PulseServer::kQuelle);
     EXPECT_NE(SkalmoWindow::FormSkalmo->lauschen(), nullptr);
     closeWindows();
     SkalmoWindow::StartVorgaben = {};
