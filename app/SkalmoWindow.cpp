@@ -267,10 +267,7 @@ void TFormSkalmo::WMlauschen(vcl::TMessage&) {
     if (!m_lauschen) return;
     for (Hoeren::Lauschbericht& b : m_lauschen->abholen()) {
         m_rundgangStand.nimm(b);
-        if (b.gelauscht()) {
-            if (m_uhrvergleich) m_uhrvergleich->nimm(b.befund);
-            hoere(b.befund);
-        }
+        if (b.gelauscht()) hoere(b.befund);
         m_berichte.push_back(std::move(b));
     }
     // A day of slots at most.
@@ -281,7 +278,6 @@ void TFormSkalmo::WMlauschen(vcl::TMessage&) {
     }
     m_tonStatus = m_lauschen->status();
     aktualisiereTitel();
-    if (SyncWindow::FormSync) SyncWindow::FormSync->zeigeBaken(uhrNachBaken());
 }
 
 std::optional<Hoeren::Uhrabweichung> TFormSkalmo::uhrNachBaken() const {
@@ -531,6 +527,10 @@ void TFormSkalmo::gehoert1Click(TObject*) {
 }
 
 void TFormSkalmo::hoere(const Hoeren::Befund& befund) {
+    if (m_uhrvergleich) {
+        m_uhrvergleich->nimm(befund);
+        if (SyncWindow::FormSync) SyncWindow::FormSync->zeigeBaken(uhrNachBaken());
+    }
     Gehoert::eintragen(m_gehoert, befund);
     if (m_protokoll) {
         const auto vorher = m_protokoll->zustand();

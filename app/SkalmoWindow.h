@@ -116,7 +116,8 @@ public:
     const std::string& titel() const { return m_titel; }
 
     // One slot listened to (heard or not): into what was heard, into the log when there is one,
-    // onto the dial's rings and into the "gehört" window. Slots not listened to are never fed.
+    // onto the dial's rings, into the "gehört" window, and into the clock's comparison with the
+    // beacons (the help window's line). Slots not listened to are never fed.
     void hoere(const Hoeren::Befund& befund);
     // What was heard so far; a log read at start-up goes in here (Gehoert::leseProtokolle), then
     // zeigeGehoertes() shows it.

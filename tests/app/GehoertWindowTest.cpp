@@ -4,6 +4,8 @@
 #include "support/QtTestMain.h"
 
 #include "app/GehoertWindow.h"
+#include "help/SyncWindow.h"
+#include "hoeren/Uhrvergleich.h"
 #include "gehoert/Csv.h"
 #include "scene/Gehoert.h"
 #include "scene/Geometrie.h"
@@ -158,6 +160,30 @@ TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
     EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll aus");
     FormSkalmo->setProtokoll(nullptr);
     std::filesystem::remove_all(ordner);
+}
+
+// Beacons heard 120 ms after their paths' delay from the user's place: the help window says the
+// computer's clock is 120 ms ahead, in its text and in what a screen reader gets.
+TEST(UhrNachBaken, TheHelpWindowSaysWhatTheBeaconsSay) {
+    SkalmoWindow::StartVorgaben = {};
+    SkalmoWindow::StartVorgaben.locator = "JO62qm";
+    startWindows(at(12, 3, 5));
+    ASSERT_NE(SyncWindow::FormSync, nullptr);
+    EXPECT_EQ(SyncWindow::FormSync->text().find("Die Baken sagen"), std::string::npos);
+    const auto ort = KonstVar::leseLocator("JO62qm");
+    ASSERT_TRUE(ort.has_value());
+    for (int i = 0; i < 6; ++i) {
+        Hoeren::Befund b = befund(kMittag + 10 * i, 2, true, 3);
+        b.evidenz = 12;
+        b.steuerung = 0;
+        b.verzugMs = Hoeren::laufzeitMs(*ort, b.bake) + 120 + (i % 2 ? 2 : -2);
+        FormSkalmo->hoere(b);
+    }
+    const std::string text = SyncWindow::FormSync->text();
+    EXPECT_NE(text.find("Die Baken sagen: die Uhr geht 120 ms vor (± 3 ms, 6 Baken)"), std::string::npos) << text;
+    EXPECT_NE(SyncWindow::FormSync->accessibleDescription().find("120 ms vor"), std::string::npos);
+    closeWindows();
+    SkalmoWindow::StartVorgaben = {};
 }
 
 }  // namespace
