@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <memory>
+#include <mutex>
 #include <numbers>
 
 #include <kissfft.hh>
@@ -594,6 +594,17 @@ struct SchwellenSchluessel {
     auto operator<=>(const SchwellenSchluessel&) const = default;
 };
 
+// Shared by every detector in the process, whatever thread it runs on; never destroyed, so that
+// a detector still running while the program ends finds it.
+struct Schwellenmerker {
+    std::mutex m;
+    std::map<SchwellenSchluessel, std::pair<double, double>> werte;
+};
+Schwellenmerker& schwellenmerker() {
+    static auto* s = new Schwellenmerker;
+    return *s;
+}
+
 double Analyse::zellenKoh(int c) const {
     const auto& st = kSteuerungen[static_cast<size_t>(c)];
     return suchzellen(bereich_.bis - bereich_.von, kohaerenteSpanne(eigene_[static_cast<size_t>(c)]), kVerzugMax - kVerzugMin,
@@ -604,15 +615,18 @@ void Analyse::schwellen(int c, double sumV, double sumV2, int rausch, double& tC
     zellenKoh_ = zellenKoh(c);
     zellenSemi_ = suchzellen(bereich_.bis - bereich_.von, kSegment, kVerzugMax - kVerzugMin,
                              kSteuerungen[static_cast<size_t>(c)].element);
-    static thread_local std::map<SchwellenSchluessel, std::pair<double, double>> merker;
+    Schwellenmerker& merker = schwellenmerker();
     // The noise estimate's frame count only matters in its hundreds.
     const int rauschGerundet = std::max(50, (rausch + 25) / 50 * 50);
     const SchwellenSchluessel key{bake_, c, static_cast<int>(bereich_.bis - bereich_.von), rauschGerundet,
                                   static_cast<int>(std::lround(sumV * sumV / sumV2))};
-    if (auto it = merker.find(key); it != merker.end()) {
-        tCoh = it->second.first;
-        tSemi = it->second.second;
-        return;
+    {
+        const std::lock_guard lock(merker.m);
+        if (auto it = merker.werte.find(key); it != merker.werte.end()) {
+            tCoh = it->second.first;
+            tSemi = it->second.second;
+            return;
+        }
     }
     const auto& st = kSteuerungen[static_cast<size_t>(c)];
     const double breite = bereich_.bis - bereich_.von;
@@ -620,7 +634,8 @@ void Analyse::schwellen(int c, double sumV, double sumV2, int rausch, double& tC
     tCoh = exponentialSchwelle(kZellenFaktorKohaerent * zellenKoh(c), kFehlalarmEntwurf * kAnteilKohaerent, rauschGerundet);
     tSemi = gammaSchwelle(sumV, sumV2, kZellenFaktorSemi * suchzellen(breite, kSegment, verzug, st.element),
                           kFehlalarmEntwurf * kAnteilSemi, rauschGerundet);
-    merker.emplace(key, std::make_pair(tCoh, tSemi));
+    const std::lock_guard lock(merker.m);
+    merker.werte.emplace(key, std::make_pair(tCoh, tSemi));
 }
 
 Treffer Analyse::fein(const Kandidat& k) {
@@ -680,12 +695,8 @@ Treffer Analyse::fein(const Kandidat& k) {
     if (nRho > 0) rho /= nRho;
 
     const int n3 = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(r_.frames / kTonBlock + 1)));
-    static thread_local std::unique_ptr<kissfft<float>> fft;
-    static thread_local int fftLaenge = 0;
-    if (!fft || fftLaenge != n3) {
-        fft = std::make_unique<kissfft<float>>(static_cast<size_t>(n3), false);
-        fftLaenge = n3;
-    }
+    // Made per call: its twiddles cost microseconds, once per candidate.
+    const kissfft<float> fft(static_cast<size_t>(n3), false);
     std::vector<cf> u(static_cast<size_t>(n3)), U(static_cast<size_t>(n3));
     const double blockZeit = kTonBlock * r_.H;
     const int kMax = static_cast<int>(kFeinSpanne * n3 * blockZeit);
@@ -729,7 +740,7 @@ Treffer Analyse::fein(const Kandidat& k) {
                 p *= schritt;
             }
         }
-        fft->transform(u.data(), U.data());
+        fft.transform(u.data(), U.data());
         int bestK = 0;
         double bestP = -1;
         for (int kk = -kMax; kk <= kMax; ++kk) {

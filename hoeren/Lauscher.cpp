@@ -38,62 +38,6 @@ std::int64_t slotVon(double t) {
     return static_cast<std::int64_t>(std::floor(t / KonstVar::kSlotDauer)) * KonstVar::kSlotDauer;
 }
 
-// The listeners' threads never end, and one whose listener is gone waits for the next: the
-// detector keeps FFT plans and thresholds per thread (thread_local), and with mingw-w64's
-// emulated TLS a thread that ends frees that storage before those objects' destructors run
-// (a crash at the thread's end, seen under Wine). Kept, they also keep their plans warm.
-struct Faden {
-    std::mutex m;
-    std::condition_variable cv;
-    std::function<void()> auftrag;
-};
-
-struct Faeden {
-    std::mutex m;
-    std::vector<Faden*> frei;
-};
-
-// Never destroyed: the threads outlive the program's statics.
-Faeden& faeden() {
-    static auto* f = new Faeden;
-    return *f;
-}
-
-void warteAufAuftraege(Faden* f) {
-    std::unique_lock lock(f->m);
-    for (;;) {
-        f->cv.wait(lock, [&] { return static_cast<bool>(f->auftrag); });
-        auto auftrag = std::move(f->auftrag);
-        f->auftrag = nullptr;
-        lock.unlock();
-        auftrag();
-        auftrag = nullptr;
-        lock.lock();
-        const std::lock_guard g(faeden().m);
-        faeden().frei.push_back(f);
-    }
-}
-
-void laufeAufFaden(std::function<void()> auftrag) {
-    Faden* f = nullptr;
-    {
-        const std::lock_guard g(faeden().m);
-        if (!faeden().frei.empty()) {
-            f = faeden().frei.back();
-            faeden().frei.pop_back();
-        }
-    }
-    if (!f) {
-        f = new Faden;
-        std::thread([f] { warteAufAuftraege(f); }).detach();
-    }
-    {
-        const std::lock_guard g(f->m);
-        f->auftrag = std::move(auftrag);
-    }
-    f->cv.notify_one();
-}
-
 }  // namespace
 
 // One Hoerer on one target, and the next slot it owes a Befund for.
@@ -272,12 +216,7 @@ Lauscher::Lauscher(Meldung meldung) : Lauscher(std::move(meldung), Einstellungen
 
 Lauscher::Lauscher(Meldung meldung, Einstellungen einstellungen)
     : meldung_(std::move(meldung)), einstellungen_(std::move(einstellungen)), lauf_(std::make_unique<Lauf>(*this)) {
-    auto fertig = std::make_shared<std::promise<void>>();
-    fertig_ = fertig->get_future();
-    laufeAufFaden([this, fertig] {
-        arbeite();
-        fertig->set_value();
-    });
+    faden_ = std::thread([this] { arbeite(); });
 }
 
 Lauscher::~Lauscher() {
@@ -286,7 +225,7 @@ Lauscher::~Lauscher() {
         ende_ = true;
     }
     cv_.notify_all();
-    fertig_.wait();
+    faden_.join();
 }
 
 void Lauscher::nimm(std::span<const float> proben, double abtastrate, double zeit) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <future>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,7 +66,7 @@ public:
     explicit Lauscher(Meldung meldung);
     Lauscher(Meldung meldung, Einstellungen einstellungen);
     // Waits for the listener's run to finish the block it is on (and a report under way); audio
-    // still queued is dropped. Its thread then waits for the next listener.
+    // still queued is dropped. Its thread ends.
     ~Lauscher();
     Lauscher(const Lauscher&) = delete;
     Lauscher& operator=(const Lauscher&) = delete;
@@ -118,7 +118,7 @@ private:
     bool ende_ = false;
 
     std::unique_ptr<Lauf> lauf_;  // the worker's own state
-    std::future<void> fertig_;    // ready once the run has left this listener for good
+    std::thread faden_;
 };
 
 }  // namespace Hoeren
