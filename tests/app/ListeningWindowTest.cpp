@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cmath>
+#include <thread>
 
 // Qt's keyword, and the generator's word for what each slot carries.
 #undef slots
@@ -52,30 +53,53 @@ TEST_F(ListeningWindow, ListensToEachSlotOnTheBandSet) {
     SkalmoWindow::StartVorgaben.ton = PulseServer::kQuelle;
     SkalmoWindow::StartVorgaben.band = 2;
     startWindows(at(12, 0, 5));
-    // 35 s of 15 m from now: two or three whole slots once the stream has settled.
+    // 35 s of 15 m from the next whole second but one: two or three whole slots. The audio is
+    // made first and played from its start time, so that the beacons keep their schedule
+    // (give or take the player's buffer, which the detector's search for the start absorbs).
     Hoeren::Erzeugung e;
     e.abtastrate = PulseServer::kRate;
-    e.start = jetzt() + 0.1;
     e.dauer = 35;
     e.band = 2;
     e.slots = Hoeren::planmaessig(2, -8);
-    Wiedergabe wiedergabe(server, Hoeren::erzeuge(e));
+    std::vector<float> proben;
+    do {
+        e.start = std::ceil(jetzt()) + 2;
+        proben = Hoeren::erzeuge(e);
+    } while (jetzt() > e.start - 0.1);
+    while (jetzt() < e.start) {
+        processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Wiedergabe wiedergabe(server, std::move(proben));
 
-    const auto gelauscht = [] {
-        for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte())
-            if (b.gelauscht()) return true;
-        return false;
+    // The slots the audio covers whole.
+    const auto ganz = [&](std::int64_t slot) {
+        return static_cast<double>(slot) >= e.start && static_cast<double>(slot) + 10 <= e.start + e.dauer;
+    };
+    const auto ganzeGelauscht = [&] {
+        int n = 0;
+        for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte()) n += b.gelauscht() && ganz(b.slot) ? 1 : 0;
+        return n;
     };
     ASSERT_TRUE(wartenBis([&] {
         processEvents();
-        return gelauscht();
+        return ganzeGelauscht() >= 2;
     }, std::chrono::seconds(60))) << titel();
     for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte()) {
         if (!b.gelauscht()) continue;
         SCOPED_TRACE(b.slot);
         // The band set, and the beacon the schedule puts on it in that slot.
+        const int bake = KonstVar::bakeAufBand(static_cast<int>(b.slot % 180), 2);
         EXPECT_EQ(b.befund.band, 2);
-        EXPECT_EQ(b.befund.bake, KonstVar::bakeAufBand(static_cast<int>(b.slot % 180), 2));
+        EXPECT_EQ(b.befund.bake, bake);
+        if (!ganz(b.slot)) continue;
+        // Heard, at the generator's tone and level, and kept for the dial and the grid.
+        EXPECT_TRUE(b.befund.gehoert) << "evidence " << b.befund.evidenz << " dB";
+        EXPECT_NEAR(b.befund.ton, 1000, 5);
+        EXPECT_NEAR(b.befund.snr2500, -8, 2);
+        const auto h = FormSkalmo->gehoert().zuletztGehoert(bake, 2);
+        ASSERT_TRUE(h.has_value());
+        EXPECT_GE(h->slot, b.slot);
     }
     EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
     // Each slot listened to is a row of today's log (or yesterday's, around midnight).
