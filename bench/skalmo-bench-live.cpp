@@ -4,25 +4,36 @@
 // full frame, and the resident memory. Prints one table; figures are never asserted.
 //
 // With --stalled-radio the clock is given a radio link whose peer accepts and never answers:
-// the figures then show whether a stalled radio holds the clock back.
+// the figures then show whether a stalled radio holds the clock back. With --listening it
+// listens to generated 15 m beacons played into a private PulseAudio daemon's null sink (as
+// `skalmo --audio radio_in --band 15m`): the CPU then includes the detector's thread.
 //
-//   skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio]     (default 60 s)
+//   skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio | --listening]   (default 60 s)
+#include "app/Lauschen.h"
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
 #include "platform/core/RunTime.h"
 #include "platform/core/Trace.h"
 #include "platform/qt/Application.h"
 #include "scene/Szene.h"
+#include "support/PulseServer.h"
 #include "support/Rigctld.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTimer>
+
+// Qt's keyword, and the generator's word for what each slot carries.
+#undef slots
+#include "hoeren/Erzeuger.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +49,7 @@
 namespace {
 
 using SkalmoWindow::FormSkalmo;
+using skalmo::jetztUtc;
 
 // Targets, as the design states them.
 constexpr double kZielCpuProzent = 0.05;
@@ -101,6 +113,7 @@ std::int64_t prozessStartNanos() {
 // clock that crosses a midnight, a month end and a year end, then the resident memory again.
 double gSoakRssMb = -1;
 const char* gFunkAmEnde = "none";
+int gGelauscht = 0, gGehoert = 0;  // slots, with --listening
 long gSoakAuswertungen = 0;
 
 void nachDemTag() {
@@ -293,7 +306,8 @@ void zeile(const std::string& figur, const std::string& wert, const std::string&
 const char* urteil(double wert, double ziel) { return wert < 0 ? "n/a" : wert <= ziel ? "OK" : "OVER"; }
 
 int fehler(const char* text) {
-    std::fprintf(stderr, "skalmo-bench-live: %s\nusage: skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio]\n",
+    std::fprintf(stderr,
+                 "skalmo-bench-live: %s\nusage: skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio | --listening]\n",
                  text);
     return 2;
 }
@@ -308,6 +322,7 @@ int main(int argc, char** argv) {
     int sekunden = 60;
     bool mitSpur = true;
     bool stummerFunk = false;
+    bool lauschen = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* ende = nullptr;
@@ -318,6 +333,8 @@ int main(int argc, char** argv) {
             mitSpur = false;  // CPU without the readout probe, to see that the probe costs nothing
         } else if (std::strcmp(argv[i], "--stalled-radio") == 0) {
             stummerFunk = true;
+        } else if (std::strcmp(argv[i], "--listening") == 0) {
+            lauschen = true;
         } else {
             return fehler("unknown argument");
         }
@@ -337,6 +354,27 @@ int main(int argc, char** argv) {
         funk.host = "127.0.0.1";
         funk.port = port;
         SkalmoWindow::StartVorgaben.funk = funk;
+    }
+    std::unique_ptr<testsupport::PulseServer> server;
+    std::unique_ptr<testsupport::Wiedergabe> wiedergabe;
+    if (lauschen) {
+        // The beacons from a few seconds on, made before they are due and played from their start.
+        server = std::make_unique<testsupport::PulseServer>();
+        if (!server->laeuft()) return fehler("pulseaudio could not be started (Debian: pulseaudio, pulseaudio-utils)");
+        Hoeren::Erzeugung e;
+        e.abtastrate = testsupport::PulseServer::kRate;
+        e.band = 2;
+        e.dauer = kEinschwingenMs / 1000.0 + sekunden + 15;
+        e.slots = Hoeren::planmaessig(2, -8);
+        std::vector<float> proben;
+        do {
+            e.start = std::ceil(jetztUtc()) + 2;
+            proben = Hoeren::erzeuge(e);
+        } while (jetztUtc() > e.start - 0.5);
+        SkalmoWindow::StartVorgaben.ton = testsupport::PulseServer::kQuelle;
+        SkalmoWindow::StartVorgaben.band = 2;
+        while (jetztUtc() < e.start) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        wiedergabe = std::make_unique<testsupport::Wiedergabe>(*server, std::move(proben));
     }
     skalmo::createWindows();
     m.nachFormMono = nanos(CLOCK_MONOTONIC);
@@ -390,6 +428,10 @@ int main(int argc, char** argv) {
         m.gemessen = false;
         if (const radio::TFunkgeraet* funk = FormSkalmo->funk())
             gFunkAmEnde = funk->lage().zustand == radio::Zustand::Verbunden ? "connected" : "not connected";
+        for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte()) {
+            gGelauscht += b.gelauscht() ? 1 : 0;
+            gGehoert += b.gelauscht() && b.befund.gehoert ? 1 : 0;
+        }
         nachDemTag();
         vcl::Application.Terminate();
     });
@@ -413,7 +455,10 @@ int main(int argc, char** argv) {
     std::printf("\nskalmo-bench-live: the clock with the system clock on the offscreen platform, measured from "
                 "%d ms after start for %.2f s%s\n\n",
                 kEinschwingenMs, wandS,
-                stummerFunk ? " (radio link to a peer that never answers)" : mitSpur ? "" : " (no readout probe)");
+                stummerFunk ? " (radio link to a peer that never answers)"
+                : lauschen  ? " (listening to 15 m beacons)"
+                : mitSpur   ? ""
+                            : " (no readout probe)");
     zeile("figure", "value", "target", "");
     zeile("CPU of the running clock, % of one core", zahl("%.4f %%", cpuProzent), "<= 0.05 %",
           urteil(cpuProzent, kZielCpuProzent));
@@ -435,6 +480,9 @@ int main(int argc, char** argv) {
     }
     if (stummerFunk) zeile("radio link at the end (never answered)", gFunkAmEnde, "not connected",
                            std::strcmp(gFunkAmEnde, "connected") != 0 ? "OK" : "WRONG");
+    if (lauschen)
+        zeile("slots heard / listened to (all at -8 dB)", std::to_string(gGehoert) + " / " + std::to_string(gGelauscht), "all",
+              gGelauscht > 0 && gGehoert == gGelauscht ? "OK" : "MISSED");
     zeile("start to first full frame, from process creation", zahl("%.1f ms", startProzess), "<= 80 ms",
           urteil(startProzess, kZielStartMs));
     zeile("  from main entry", zahl("%.1f ms", startMain), "", "");

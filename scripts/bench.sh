@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks (Release, in build-bench) and runs them: the
 # drawing costs (medians of 10 repetitions), the real clock in its event loop with the system
-# clock (once more with a radio link whose peer never answers), what opening and closing a radio
+# clock (once more with a radio link whose peer never answers, and once listening to generated
+# beacons through a private PulseAudio daemon), what opening and closing a radio
 # link costs the calling thread, and the real program side by side on X11 (Xvfb), on Wayland
 # (headless weston) and offscreen with a bare Qt clock and xclock (60 s unless --seconds N).
 # Then how well the detector hears the beacons in generated audio: detection curves, false
@@ -55,6 +56,9 @@ if ((!side_by_side_only && !hear_only)); then
     echo
     echo "== the running clock with a radio that never answers, ${seconds} s (skalmo-bench-live --stalled-radio)"
     ./build-bench/bench/skalmo-bench-live --seconds "$seconds" --stalled-radio | tee "$logdir/stalled.txt"
+    echo
+    echo "== the running clock listening to 15 m beacons, ${seconds} s (skalmo-bench-live --listening)"
+    ./build-bench/bench/skalmo-bench-live --seconds "$seconds" --listening | tee "$logdir/listening.txt"
     echo
     echo "== opening and closing a radio link on the calling thread (skalmo-bench-radio)"
     ./build-bench/bench/skalmo-bench-radio | tee "$logdir/radio.txt"
@@ -196,6 +200,8 @@ if ((!side_by_side_only && !hear_only)); then
     sed -n '/^figure /,$p' "$logdir/live.txt" | tail -n +2
     echo "-- with a radio that never answers"
     sed -n '/^figure /,$p' "$logdir/stalled.txt" | tail -n +2
+    echo "-- listening to 15 m beacons (the CPU includes the detector)"
+    sed -n '/^figure /,$p' "$logdir/listening.txt" | tail -n +2
     echo "-- opening and closing a radio link"
     sed -n '/^figure /,$p' "$logdir/radio.txt" | tail -n +2
 fi

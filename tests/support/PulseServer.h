@@ -244,8 +244,9 @@ public:
           }, 500) {}
 };
 
-// Samples played once: with a buffer that rides out a busy machine, whose start is the
-// player's (a longer one makes the server's monitor report its audio later).
+// Samples played once, from the moment the player is connected: two seconds wait in the server,
+// so that a busy machine's pauses never starve the sink (an underrun would move the rest of the
+// audio later, and the beacons off their schedule).
 class Wiedergabe : public Spieler {
 public:
     Wiedergabe(const PulseServer& server, std::vector<float> proben)
@@ -255,7 +256,7 @@ public:
               block.assign(proben.begin() + static_cast<std::ptrdiff_t>(von), proben.begin() + static_cast<std::ptrdiff_t>(von + n));
               von += n;
               return true;
-          }, 300) {}
+          }, 2000) {}
 };
 
 }  // namespace testsupport
