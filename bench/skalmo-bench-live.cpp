@@ -114,6 +114,7 @@ std::int64_t prozessStartNanos() {
 double gSoakRssMb = -1;
 const char* gFunkAmEnde = "none";
 int gGelauscht = 0, gGehoert = 0;  // slots, with --listening
+double gVerzugMin = 1e9, gVerzugMax = -1e9;  // ms, of the slots heard
 long gSoakAuswertungen = 0;
 
 void nachDemTag() {
@@ -317,7 +318,7 @@ int fehler(const char* text) {
 int main(int argc, char** argv) {
     m.mainMono = nanos(CLOCK_MONOTONIC);
     m.mainBoot = nanos(CLOCK_BOOTTIME);
-    const std::int64_t prozessStart = prozessStartNanos();
+    std::int64_t prozessStart = prozessStartNanos();
 
     int sekunden = 60;
     bool mitSpur = true;
@@ -357,8 +358,11 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<testsupport::PulseServer> server;
     std::unique_ptr<testsupport::Wiedergabe> wiedergabe;
+    std::vector<float> proben;
+    double sendebeginn = 0;
     if (lauschen) {
-        // The beacons from a few seconds on, made before they are due and played from their start.
+        // The beacons, made before they are due; the clock starts listening first, and they are
+        // played from their start, as a receiver's audio runs on while the program starts.
         server = std::make_unique<testsupport::PulseServer>();
         if (!server->laeuft()) return fehler("pulseaudio could not be started (Debian: pulseaudio, pulseaudio-utils)");
         Hoeren::Erzeugung e;
@@ -366,15 +370,18 @@ int main(int argc, char** argv) {
         e.band = 2;
         e.dauer = kEinschwingenMs / 1000.0 + sekunden + 15;
         e.slots = Hoeren::planmaessig(2, -8);
-        std::vector<float> proben;
         do {
             e.start = std::ceil(jetztUtc()) + 2;
             proben = Hoeren::erzeuge(e);
-        } while (jetztUtc() > e.start - 0.5);
+        } while (jetztUtc() > e.start - 1);
+        sendebeginn = e.start;
         SkalmoWindow::StartVorgaben.ton = testsupport::PulseServer::kQuelle;
         SkalmoWindow::StartVorgaben.band = 2;
-        while (jetztUtc() < e.start) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        wiedergabe = std::make_unique<testsupport::Wiedergabe>(*server, std::move(proben));
+        // Start-up is timed from here: making the audio is no part of it.
+        m.mainMono = nanos(CLOCK_MONOTONIC);
+        m.mainBoot = nanos(CLOCK_BOOTTIME);
+        m.nachInitMono = m.mainMono;
+        prozessStart = -1;
     }
     skalmo::createWindows();
     m.nachFormMono = nanos(CLOCK_MONOTONIC);
@@ -404,6 +411,12 @@ int main(int argc, char** argv) {
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, aufgewacht);
     }
 
+    if (lauschen) {
+        const int ab = std::max(0, static_cast<int>(std::lround((sendebeginn - jetztUtc()) * 1000)));
+        QTimer::singleShot(ab, Qt::PreciseTimer, [&] {
+            wiedergabe = std::make_unique<testsupport::Wiedergabe>(*server, std::move(proben));
+        });
+    }
     QTimer::singleShot(kEinschwingenMs, Qt::PreciseTimer, [] {
         m.bodenCpuStart = boden.cpuNanos();
         m.cpuStart = cpuNanos();
@@ -431,6 +444,10 @@ int main(int argc, char** argv) {
         for (const Hoeren::Lauschbericht& b : FormSkalmo->berichte()) {
             gGelauscht += b.gelauscht() ? 1 : 0;
             gGehoert += b.gelauscht() && b.befund.gehoert ? 1 : 0;
+            if (b.gelauscht() && b.befund.gehoert) {
+                gVerzugMin = std::min(gVerzugMin, b.befund.verzugMs);
+                gVerzugMax = std::max(gVerzugMax, b.befund.verzugMs);
+            }
         }
         nachDemTag();
         vcl::Application.Terminate();
@@ -460,8 +477,11 @@ int main(int argc, char** argv) {
                 : mitSpur   ? ""
                             : " (no readout probe)");
     zeile("figure", "value", "target", "");
-    zeile("CPU of the running clock, % of one core", zahl("%.4f %%", cpuProzent), "<= 0.05 %",
-          urteil(cpuProzent, kZielCpuProzent));
+    // The targets are the idle clock's; listening, the figures are what listening costs.
+    const auto ziel = [&](const char* text) { return lauschen ? std::string("-") : std::string(text); };
+    const auto urteilOhne = [&](double wert, double grenze) { return lauschen ? "" : urteil(wert, grenze); };
+    zeile("CPU of the running clock, % of one core", zahl("%.4f %%", cpuProzent), ziel("<= 0.05 %"),
+          urteilOhne(cpuProzent, kZielCpuProzent));
     zeile("  CPU time over the run", zahl("%.1f ms", cpuMs), "", "");
     zeile("  of it in the idle handler (evaluate, draw)", ms(m.cpuLeerlauf), "", "");
     zeile("  idle rounds per second", zahl("%.2f", rundenProSek), "", "");
@@ -483,18 +503,22 @@ int main(int argc, char** argv) {
     if (lauschen)
         zeile("slots heard / listened to (all at -8 dB)", std::to_string(gGehoert) + " / " + std::to_string(gGelauscht), "all",
               gGelauscht > 0 && gGehoert == gGelauscht ? "OK" : "MISSED");
-    zeile("start to first full frame, from process creation", zahl("%.1f ms", startProzess), "<= 80 ms",
-          urteil(startProzess, kZielStartMs));
+    if (lauschen && gGehoert > 0)
+        zeile("  their start delay (the player's start), min / max", zahl("%.0f", gVerzugMin) + " / " + zahl("%.0f ms", gVerzugMax),
+              "", "");
+    zeile("start to first full frame, from process creation", zahl("%.1f ms", startProzess), ziel("<= 80 ms"),
+          urteilOhne(startProzess, kZielStartMs));
     zeile("  from main entry", zahl("%.1f ms", startMain), "", "");
     zeile("    of it Application.Initialize", ms(m.nachInitMono - m.mainMono), "", "");
     zeile("    of it creating both windows", ms(m.nachFormMono - m.nachInitMono), "", "");
-    zeile("resident memory after start (VmRSS)", zahl("%.1f MB", m.nachStart.rss), "<= 32 MB",
-          urteil(m.nachStart.rss, kZielRssMb));
-    zeile("resident memory at the end (VmRSS)", zahl("%.1f MB", m.amEnde.rss), "<= 32 MB", urteil(m.amEnde.rss, kZielRssMb));
+    zeile("resident memory after start (VmRSS)", zahl("%.1f MB", m.nachStart.rss), ziel("<= 32 MB"),
+          urteilOhne(m.nachStart.rss, kZielRssMb));
+    zeile("resident memory at the end (VmRSS)", zahl("%.1f MB", m.amEnde.rss), ziel("<= 32 MB"),
+          urteilOhne(m.amEnde.rss, kZielRssMb));
     zeile("  of it anonymous / file-backed", zahl("%.1f", m.amEnde.anon) + " / " + zahl("%.1f MB", m.amEnde.datei), "", "");
     zeile("  peak (VmHWM)", zahl("%.1f MB", m.spitzeMb), "", "");
     zeile("resident memory after a simulated day",
-          zahl("%.1f MB", gSoakRssMb), "<= 32 MB", urteil(gSoakRssMb, kZielRssMb));
+          zahl("%.1f MB", gSoakRssMb), ziel("<= 32 MB"), urteilOhne(gSoakRssMb, kZielRssMb));
     zeile("  evaluations of the simulated day", std::to_string(gSoakAuswertungen), "", "");
     return 0;
 }
