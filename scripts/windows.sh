@@ -125,7 +125,7 @@ imports=$(x86_64-w64-mingw32-objdump -p "$bau/app/skalmo.exe" | sed -n 's/^\s*DL
 echo "skalmo.exe imports: $imports"
 for dll in $imports; do
     case ${dll,,} in
-    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | msvcrt.dll | ws2_32.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | msvcrt.dll | ws2_32.dll | ole32.dll) ;;
     *) echo "windows.sh: skalmo.exe imports $dll, which is not part of Windows" >&2; exit 1 ;;
     esac
 done
