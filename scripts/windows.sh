@@ -32,6 +32,7 @@ pakete=(
     libkissfft-dev              # the detector's FFTs, header-only, used by the cross-build too
     locales                     # the locales the tests give Wine (its display language)
     libhamlib-utils             # rigctld's dummy radio, which the radio tests talk to
+    pulseaudio pulseaudio-utils # the daemon and pacat that the sound tests reach through Wine
     g++                         # the icon's drawing program, built for and run on this machine
 )
 fehlend=()
