@@ -36,4 +36,13 @@ done
 
 SKALMO_TEST_TONE="$(cat "$dir/tone")" SKALMO_TEST_PULSE="sh $hier/pulse-server.sh $dir" \
     $emulator "$test" </dev/null || fail "the stream's tests"
+
+# A device at 96 kHz, more than the detector takes: WASAPI converts it to 48 kHz, and the tone
+# comes back as it does from the 48-kHz one.
+sh "$hier/pulse-server.sh" "$dir" stop
+echo 96000 >"$dir/rate"
+sh "$hier/pulse-server.sh" "$dir" start || { cat "$dir/log"; exit 1; }
+pactl -s "$PULSE_SERVER" list short sources | grep -q "radio_in.*96000Hz" || fail "the source is not at 96 kHz"
+SKALMO_TEST_TONE="$(cat "$dir/tone")" $emulator "$test" --gtest_filter=Win32Audio.DeliversThePlayedToneWithItsCaptureTime \
+    </dev/null || fail "the tone from a 96-kHz device"
 [ "$fails" -eq 0 ] || { cat "$dir/log"; exit 1; }

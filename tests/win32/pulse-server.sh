@@ -3,7 +3,8 @@
 # Linux tests: a null sink "Radio" in float at 48 kHz, whose monitor is remapped as the source
 # "Radio-Eingang", reached only through the socket DIR/native; its home, runtime and config
 # folders are in DIR too. Where DIR/tone holds "FREQUENCY AMPLITUDE", a sine of that plays into
-# the sink for as long as the daemon runs.
+# the sink for as long as the daemon runs; where DIR/rate holds a sample rate, the sink and its
+# sources run at that rather than at 48 kHz.
 #   pulse-server.sh DIR start   starts it (again, on the same socket) and waits until it answers
 #   pulse-server.sh DIR kill    ends it as a crash would
 #   pulse-server.sh DIR stop    ends it and the tone
@@ -23,12 +24,14 @@ beende() {  # the processes whose numbers the files hold
 case $befehl in
 start)
     mkdir -p "$dir/run" "$dir/config"
+    rate=48000
+    [ -f "$dir/rate" ] && rate=$(cat "$dir/rate")
     rm -f "$dir/native"
     HOME=$dir XDG_RUNTIME_DIR=$dir/run XDG_CONFIG_HOME=$dir/config DISPLAY= WAYLAND_DISPLAY= \
         DBUS_SESSION_BUS_ADDRESS=disabled: \
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no --realtime=no \
         --high-priority=no --log-target=stderr --log-level=warning \
-        -L "module-null-sink sink_name=radio format=float32le rate=48000 channels=2 sink_properties=device.description=Radio" \
+        -L "module-null-sink sink_name=radio format=float32le rate=$rate channels=2 sink_properties=device.description=Radio" \
         -L "module-remap-source master=radio.monitor source_name=radio_in source_properties=device.description=Radio-Eingang" \
         -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
         </dev/null >>"$dir/log" 2>&1 &
