@@ -32,6 +32,7 @@ pakete=(
     libkissfft-dev              # the detector's FFTs, header-only, used by the cross-build too
     locales                     # the locales the tests give Wine (its display language)
     libhamlib-utils             # rigctld's dummy radio, which the radio tests talk to
+    pulseaudio pulseaudio-utils # the daemon and pacat that the sound tests reach through Wine
     g++                         # the icon's drawing program, built for and run on this machine
 )
 fehlend=()
@@ -125,7 +126,7 @@ imports=$(x86_64-w64-mingw32-objdump -p "$bau/app/skalmo.exe" | sed -n 's/^\s*DL
 echo "skalmo.exe imports: $imports"
 for dll in $imports; do
     case ${dll,,} in
-    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | msvcrt.dll | ws2_32.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | msvcrt.dll | ws2_32.dll | ole32.dll) ;;
     *) echo "windows.sh: skalmo.exe imports $dll, which is not part of Windows" >&2; exit 1 ;;
     esac
 done

@@ -29,8 +29,13 @@ check 2       "skalmo: unknown option '--no-such-option'"            --no-such-o
 check 2       "skalmo: option '--locator' needs a value"             --locator
 check 2       "skalmo: unexpected argument 'now'"                    now
 check 2       "skalmo: unknown band '40m' (one of 20m 17m 15m 12m 10m)" --band 40m
-# No sound input in the Windows program yet: said in one line.
-check 2       "skalmo: sound input is not available"                 --audio list
+# The sound devices without any of Wine's audio drivers: said in one line, why (no endpoints)
+# or, on a loaded machine, that Wine's audio did not answer in time. (The listing itself is
+# audio.sh's, against a sound server of its own.)
+alt=${WINEDLLOVERRIDES:-}
+export WINEDLLOVERRIDES="${alt:+$alt;}winealsa.drv,winepulse.drv=d"
+check 2       "skalmo: no sound server ("                            --audio list
+export WINEDLLOVERRIDES="$alt"
 # Qt's options mean nothing to a program without Qt: refused, not silently taken.
 check 2       "skalmo: unknown option '-platform'"                   -platform offscreen
 check 2       "skalmo: unknown option '-display'"                    -display :0
