@@ -323,9 +323,9 @@ void Analyse::grobSpektrum() {
 }
 
 bool Analyse::traegerEntfernen() {
-    // A carrier is on all the time; a beacon is off for more than half the slot. So a bin whose
+    // A carrier is on all the time; a beacon is off for a good part of the slot. So a bin whose
     // quietest fifth of half-second frames still stands 9 dB over its neighbours' holds a
-    // carrier. Half-second Hann frames: 2-Hz bins whose leakage dies within a few bins.
+    // carrier... Half-second Hann frames: 2-Hz bins whose leakage dies within a few bins.
     const int laenge = static_cast<int>(naechsteZweierpotenz(static_cast<size_t>(f_.rate * 0.4)));
     const int frames = static_cast<int>(z_.size()) / laenge;
     const double df = f_.rate / laenge;
@@ -359,7 +359,11 @@ bool Analyse::traegerEntfernen() {
         for (int k = j - 20; k <= j + 20; ++k)
             if (k >= 0 && k < bins && std::abs(k - j) > 4) nachbarn.push_back(q20[static_cast<size_t>(k)]);
         const float umgebung = median(nachbarn);
-        if (umgebung > 0 && q > 8 * umgebung) traeger.push_back((kLo + j) * df);
+        // ...and never drops far below that: a long call sign with its dashes can be on in four
+        // of five frames, but a frame that falls where it is off shows the noise.
+        const auto& l = leistungen[static_cast<size_t>(j)];
+        const bool stetig = *std::min_element(l.begin(), l.end()) >= q / 4;
+        if (umgebung > 0 && q > 8 * umgebung && stetig) traeger.push_back((kLo + j) * df);
     }
     if (traeger.empty()) return false;
     const auto n = z_.size();
