@@ -253,7 +253,16 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     aktualisiereTitel();
 }
 
+void TFormSkalmo::setzeGehoertesBand(int band) {
+    if (band == GehoertesBand) return;
+    GehoertesBand = band;
+    // Only the hands and rings change; before the first evaluation the full redraw draws them.
+    if (Zifferblatt != nullptr && Slot != 0) zeichneZeigerNeu(Canvas());
+}
+
 void TFormSkalmo::aktualisiereZiel() {
+    // Without a radio, the rings show the band listened on, if any.
+    if (!m_funkAn) setzeGehoertesBand(m_lauschen ? m_einstellungen.hoeren.band : -1);
     if (!m_lauschen) return;
     std::optional<Hoeren::Hoerziel> ziel;
     if (!m_funkAn) ziel = Hoeren::zielOhneFunkgeraet(m_einstellungen.hoeren.band);
@@ -336,12 +345,7 @@ void TFormSkalmo::zeigeFunk(const radio::Lage& lage) {
         m_rundgangAn = false;
     }
     const std::optional<int> band = verbunden ? bandBei(lage.frequenz) : std::nullopt;
-    const int gehoert = band.value_or(-1);
-    if (gehoert != GehoertesBand) {
-        GehoertesBand = gehoert;
-        // Only the hands change; before the first evaluation the full redraw will draw them.
-        if (Zifferblatt != nullptr && Slot != 0) zeichneZeigerNeu(Canvas());
-    }
+    setzeGehoertesBand(band.value_or(-1));
     aktualisiereZiel();
     aktualisiereTitel();
 }

@@ -145,6 +145,8 @@ private:
     void describeDial();
     // What the ear listens for from now: the radio's band and tone, or the band set.
     void aktualisiereZiel();
+    // The band whose rings the dial shows (-1: none).
+    void setzeGehoertesBand(int band);
     void rundgangWeiter();
 
     bool m_fittedWithFrame = false;

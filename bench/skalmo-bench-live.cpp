@@ -375,6 +375,10 @@ int main(int argc, char** argv) {
             proben = Hoeren::erzeuge(e);
         } while (jetztUtc() > e.start - 1);
         sendebeginn = e.start;
+        // The log goes into a folder of the run's own, not the user's.
+        static char daten[] = "/tmp/skalmo-bench-daten.XXXXXX";
+        if (!::mkdtemp(daten)) return fehler("no temporary folder for the log");
+        ::setenv("XDG_DATA_HOME", daten, 1);
         SkalmoWindow::StartVorgaben.ton = testsupport::PulseServer::kQuelle;
         SkalmoWindow::StartVorgaben.band = 2;
         // Start-up is timed from here: making the audio is no part of it.

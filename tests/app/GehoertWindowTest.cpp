@@ -12,6 +12,7 @@
 #include "scene/Tabellen.h"
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -92,6 +93,34 @@ TEST_F(Gehoert, ABeaconHeardOnTheRadiosBandIsRingedOnTheDial) {
     const auto ops = record([] { FormSkalmo->hoere(befund(kMittag + 180, 2, true, 3)); });
     EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const std::string& z) { return z.find("brush=none") != std::string::npos; }), 1);
     EXPECT_EQ(farbe(), QColor(Qt::red));
+}
+
+// Without a radio the rings are those of the band listened on (skalmo --audio NAME --band 15m).
+TEST(GehoertOhneFunk, TheBandSetIsRingedOnTheDial) {
+    skalmo::setUtc(true);
+    ::setenv("PULSE_SERVER", "/nonexistent/skalmo-test-socket", 1);  // listening to nothing
+    const QTemporaryDir daten;  // the log, not the user's
+    ::setenv("XDG_DATA_HOME", daten.path().toStdString().c_str(), 1);
+    SkalmoWindow::StartVorgaben = {};
+    SkalmoWindow::StartVorgaben.ton = "radio_in";
+    SkalmoWindow::StartVorgaben.band = 2;
+    startWindows(at(12, 3, 5));
+    bool done = true;
+    FormSkalmo->FormIdle(nullptr, done);
+    ASSERT_NE(FormSkalmo->lauschen(), nullptr);
+    EXPECT_EQ(KonstVar::GehoertesBand, 2);
+    const int oa4b = *KonstVar::bakeMitRufzeichen("OA4B");
+    const vcl::TPoint punkt = KonstVar::punktAufStrahl(KonstVar::Radius, oa4b + 1);
+    const QPoint aussen(punkt.X - 10, punkt.Y);
+    const auto farbe = [&aussen] { return QColor(vcl::imageCanvas(*FormSkalmo).image().pixel(aussen)); };
+    EXPECT_EQ(farbe(), QColor(Qt::black));
+    FormSkalmo->hoere(befund(kMittag + 180, 2, true, 3));
+    EXPECT_EQ(farbe(), QColor(Qt::red));
+    closeWindows();
+    SkalmoWindow::StartVorgaben = {};
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("XDG_DATA_HOME");
+    skalmo::setUtc(false);
 }
 
 TEST_F(Gehoert, TheKeyOpensTheWindowAndAClickChoosesTheChart) {
