@@ -42,7 +42,9 @@ start=$(($(date +%s) + 10))
 $emulator "$skalmo" --audio Radio-Eingang --band 15m </dev/null >"$dir/skalmo.txt" 2>&1 &
 programm=$!
 sleep "$(awk -v s="$start" -v n="$(date +%s.%N)" 'BEGIN { d = s - n; printf "%.3f", (d > 0 ? d : 0) }')"
-pacat -s "$PULSE_SERVER" --playback --file-format=wav --device=radio --latency-msec=300 "$dir/beacons.wav" ||
+# Two seconds wait in the server: a busy machine's pauses never starve the sink, which would
+# move the rest of the beacons off their schedule.
+pacat -s "$PULSE_SERVER" --playback --file-format=wav --device=radio --latency-msec=2000 "$dir/beacons.wav" ||
     fail "pacat could not play"
 sleep 3  # the last whole slot's row
 kill "$programm" 2>/dev/null
