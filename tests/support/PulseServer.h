@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Warten.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -30,16 +32,6 @@
 extern char** environ;
 
 namespace testsupport {
-
-// Runs `bedingung` until it holds; the bound only catches a hang, it is no timing assertion.
-inline bool wartenBis(const std::function<bool()>& bedingung, std::chrono::seconds grenze = std::chrono::seconds(30)) {
-    const auto ende = std::chrono::steady_clock::now() + grenze;
-    while (!bedingung()) {
-        if (std::chrono::steady_clock::now() > ende) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // Starts a program with its output in `log`; returns its pid, or -1.
 inline pid_t starteProgramm(const std::vector<std::string>& args, const std::vector<std::string>& zusatzEnv,

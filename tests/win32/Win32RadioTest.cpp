@@ -20,6 +20,8 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include "UnixShell.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,20 +101,6 @@ std::string frage(int port, const std::string& befehl) {
         if (ganz) return antwort;
     }
     return {};
-}
-
-// Runs a Unix command line through /bin/sh (under Wine) and does not wait for it.
-bool shell(const std::string& befehl) {
-    std::wstring zeile = L"Z:\\bin\\sh -c \"";
-    for (const char c : befehl) zeile += static_cast<wchar_t>(c);
-    zeile += L'"';
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, zeile.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
 }
 
 class Daemon {
