@@ -249,6 +249,7 @@ void updateInBands(FormWindow& window, const QRect& r) {
     const int grow = area.right() < client->width() - 1 ? 1 : area.left() > 0 ? -1 : 0;
     if (grow == 0) {
         window.update();
+        client->update();
         return;
     }
     bool wider = false;
@@ -662,6 +663,7 @@ void TForm::nativePainted() {
     // The whole window, menu bar too: Qt's X11 back end sends a part of its image through a
     // copy that it keeps at the largest part's size for good, the whole image without one.
     m_native->window->update();
+    m_native->window->client()->update();
 }
 
 void TForm::nativeGone() {
