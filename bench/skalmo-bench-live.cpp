@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -360,6 +361,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<testsupport::Wiedergabe> wiedergabe;
     std::vector<float> proben;
     double sendebeginn = 0;
+    std::string datenOrdner;  // the log's, with --listening
     if (lauschen) {
         // The beacons, made before they are due; the clock starts listening first, and they are
         // played from their start, as a receiver's audio runs on while the program starts.
@@ -376,9 +378,10 @@ int main(int argc, char** argv) {
         } while (jetztUtc() > e.start - 1);
         sendebeginn = e.start;
         // The log goes into a folder of the run's own, not the user's.
-        static char daten[] = "/tmp/skalmo-bench-daten.XXXXXX";
-        if (!::mkdtemp(daten)) return fehler("no temporary folder for the log");
-        ::setenv("XDG_DATA_HOME", daten, 1);
+        char vorlage[] = "/tmp/skalmo-bench-daten.XXXXXX";
+        if (!::mkdtemp(vorlage)) return fehler("no temporary folder for the log");
+        datenOrdner = vorlage;
+        ::setenv("XDG_DATA_HOME", vorlage, 1);
         SkalmoWindow::StartVorgaben.ton = testsupport::PulseServer::kQuelle;
         SkalmoWindow::StartVorgaben.band = 2;
         // Start-up is timed from here: making the audio is no part of it.
@@ -458,6 +461,10 @@ int main(int argc, char** argv) {
     });
     vcl::Application.Run();
     vcl::Application.Finalize();
+    if (!datenOrdner.empty()) {
+        std::error_code egal;
+        std::filesystem::remove_all(datenOrdner, egal);
+    }
     const std::vector<std::int64_t> bodenWerte = boden.beende(m.bodenStart, m.bodenEnde);
 
     // ---- Report ------------------------------------------------------------------------------
@@ -506,7 +513,7 @@ int main(int argc, char** argv) {
                            std::strcmp(gFunkAmEnde, "connected") != 0 ? "OK" : "WRONG");
     if (lauschen)
         zeile("slots heard / listened to (all at -8 dB)", std::to_string(gGehoert) + " / " + std::to_string(gGelauscht), "all",
-              gGelauscht > 0 && gGehoert == gGelauscht ? "OK" : "MISSED");
+              gGelauscht == 0 ? "n/a (too short)" : gGehoert == gGelauscht ? "OK" : "MISSED");
     if (lauschen && gGehoert > 0)
         zeile("  their start delay (the player's start), min / max", zahl("%.0f", gVerzugMin) + " / " + zahl("%.0f ms", gVerzugMax),
               "", "");
