@@ -191,6 +191,30 @@ TEST(Hoerer, OnlyWholeSlotsAndTheSameInAnyPieces) {
     }
 }
 
+TEST(Hoerer, ConsecutiveBeaconsOnOneToneAreNoCarrier) {
+    // A receiver hears every beacon at the same tone, slot after slot. JA2IGY's long call sign
+    // and its dashes, 49 ms late, fill nearly every half-second frame of its window at 1000 Hz:
+    // it must be heard, not notched out as a steady carrier. (A minute of audio as skalmo-gen
+    // writes it for 2026-12-18T05:09:34Z, heard as from 49 ms later.)
+    Erzeugung e;
+    e.abtastrate = 48000;
+    e.start = 1797570574;
+    e.dauer = 60;
+    e.band = k15m;
+    e.slots = planmaessig(k15m, -12);
+    std::vector<float> x = erzeuge(e);
+    for (float& v : x) v = static_cast<float>(std::lround(v * 32767.0f)) / 32767.0f;  // 16-bit
+    Hoerer h(e.abtastrate, e.start + 0.049, k15m);
+    const std::vector<Befund> b = h.fuettere(x);
+    ASSERT_EQ(b.size(), 5u);
+    for (const Befund& r : b) {
+        SCOPED_TRACE(r.slot);
+        EXPECT_TRUE(r.gehoert) << "evidence " << r.evidenz << " dB";
+        EXPECT_NEAR(r.ton, 1000, 5);
+    }
+    EXPECT_EQ(b[4].bake, *KonstVar::bakeMitRufzeichen("JA2IGY"));
+}
+
 TEST(Hoerer, AToneAndSpanNarrowTheSearch) {
     // The beacon at 1000 Hz is outside 1500 ± 250 Hz: not heard there, heard around itself.
     auto e = slots(12000, 2, 11);
