@@ -22,6 +22,9 @@ env QT_QPA_PLATFORM=xcb "$skalmo" >"$workdir/skalmo.log" 2>&1 </dev/null &
 clock=$!
 window=$(timeout 8 xdotool search --sync --onlyvisible --name '^Skalmo' | head -n 1)
 [ -n "$window" ] || fail "no clock window within 8 s"
+# The window draws the chart up to the moment it opens, and the chart moves on every half
+# minute: the pictures of the seconds from then on are the candidates.
+opened=$(date +%s)
 xdotool windowfocus --sync "$window" key F2
 heard=$(timeout 8 xdotool search --sync --onlyvisible --name '^gehört$' | head -n 1)
 [ -n "$heard" ] || fail "F2 opened no \"gehört\" window"
@@ -30,12 +33,13 @@ printf 'utc,band,call,heard,snr_db,snr500_db,dashes,dash1_db,dash2_db,dash3_db,d
 for attempt in 1 2 3; do
     sleep 1
     QT_QPA_PLATFORM=xcb "$match" --grab "$heard" "$workdir/grab.png" || fail "cannot grab the window"
-    # The chart's hours follow the clock: the picture of now, and of a second before.
     pictures=""
-    for s in $(($(date +%s) - 1)) $(date +%s); do
+    s=$((opened - 1))
+    while [ "$s" -le "$(date +%s)" ]; do
         QT_QPA_PLATFORM=offscreen "$trace" --size 800x550 --utc --time "$(date -u -d "@$s" +%Y-%m-%dT%H:%M:%S)" \
             --heard "$workdir/empty.csv" --heard-png "$workdir/trace$s.png" >/dev/null 2>&1 || fail "skalmo-trace failed"
         pictures="$pictures $workdir/trace$s.png"
+        s=$((s + 1))
     done
     # shellcheck disable=SC2086
     if "$match" "$workdir/grab.png" $pictures >"$workdir/match.txt"; then
