@@ -29,12 +29,26 @@ check 2       "skalmo: unknown option '--no-such-option'"            --no-such-o
 check 2       "skalmo: option '--locator' needs a value"             --locator
 check 2       "skalmo: unexpected argument 'now'"                    now
 check 2       "skalmo: unknown band '40m' (one of 20m 17m 15m 12m 10m)" --band 40m
-# The sound devices without any of Wine's audio drivers: said in one line, why (no endpoints)
-# or, on a loaded machine, that Wine's audio did not answer in time. (The listing itself is
-# audio.sh's, against a sound server of its own.)
+# The sound devices without any of Wine's audio drivers. Wine 8 has no device enumerator then,
+# which is said in one line (as is, on a loaded machine, an answer that does not come in time);
+# Wine 10's enumerator lists no devices, which prints nothing. (The listing itself is audio.sh's,
+# against a sound server of its own.)
 alt=${WINEDLLOVERRIDES:-}
 export WINEDLLOVERRIDES="${alt:+$alt;}winealsa.drv,winepulse.drv=d"
-check 2       "skalmo: no sound server ("                            --audio list
+$emulator "$skalmo" --audio list >out.txt 2>err.txt </dev/null
+rc=$?
+cat out.txt err.txt >all.txt
+first=$(head -n 1 all.txt | tr -d '\r')
+if [ "$rc" -eq 0 ] && [ ! -s all.txt ]; then
+    echo "ok: skalmo --audio list -> 0, no devices"
+elif [ "$rc" -eq 2 ] && [ "$(wc -l <all.txt)" -eq 1 ]; then
+    case $first in
+    "skalmo: no sound server ("*) echo "ok: skalmo --audio list -> 2 '$first'" ;;
+    *) fail "skalmo --audio list without audio drivers: '$first'" ;;
+    esac
+else
+    fail "skalmo --audio list without audio drivers: status $rc, '$first'"
+fi
 export WINEDLLOVERRIDES="$alt"
 # Qt's options mean nothing to a program without Qt: refused, not silently taken.
 check 2       "skalmo: unknown option '-platform'"                   -platform offscreen
