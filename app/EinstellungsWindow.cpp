@@ -157,9 +157,13 @@ void TFormEinstellungen::tonGelistet() {
         m_tonGeraete = std::move(*m_liste);
         m_liste.reset();
     }
+    fuelleTon(gewaehlterTon());
+}
+
+std::string TFormEinstellungen::gewaehlterTon() const {
     const int zeile = Ton->ItemIndex();
-    fuelleTon(zeile >= 0 && static_cast<std::size_t>(zeile) < m_tonNamen.size() ? m_tonNamen[static_cast<std::size_t>(zeile)]
-                                                                                 : std::string());
+    return zeile >= 0 && static_cast<std::size_t>(zeile) < m_tonNamen.size() ? m_tonNamen[static_cast<std::size_t>(zeile)]
+                                                                              : std::string();
 }
 
 void TFormEinstellungen::fuelleTon(const std::string& gewaehlt) {
@@ -213,17 +217,12 @@ Felder felderVon(const skalmo::Einstellungen& e) {
 }
 
 Felder TFormEinstellungen::felder() const {
-    const auto tonName = [this] {
-        const int zeile = Ton->ItemIndex();
-        return zeile >= 0 && static_cast<std::size_t>(zeile) < m_tonNamen.size() ? m_tonNamen[static_cast<std::size_t>(zeile)]
-                                                                                  : std::string();
-    };
     std::uint8_t antennen = 0;
     for (std::size_t b = 0; b < Antennen.size(); ++b)
         if (Antennen[b]->Checked()) antennen |= static_cast<std::uint8_t>(1u << b);
     return {Locator->Text(), Funk->ItemIndex(),   Host->Text(),   Modell->Text(),   Geraet->Text(),
             Baud->Text(),    Civ->Text(),         Programm->Text(), Rotor->Text(),  Einheit->ItemIndex(),
-            tonName(),       HoerBand->ItemIndex(), CwTon->Text(),  antennen,       Protokoll->Checked(),
+            gewaehlterTon(), HoerBand->ItemIndex(), CwTon->Text(),  antennen,       Protokoll->Checked(),
             Aufnahme->Checked()};
 }
 

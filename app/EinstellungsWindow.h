@@ -74,6 +74,8 @@ private:
     void listeTon();
     void tonGelistet();
     void fuelleTon(const std::string& gewaehlt);
+    // The name of the device in the row chosen; empty for "keines".
+    std::string gewaehlterTon() const;
 
     skalmo::Einstellungen m_ergebnis;
     vcl::TSettingsStore* m_speicher = nullptr;
