@@ -38,6 +38,15 @@ struct Befund {
     int steuerung = -1;          // index into kSteuerungen
     double evidenz = kKeinWert;  // dB of the detection statistic over its threshold
     double qsb = kKeinWert;      // dB between the strongest and the weakest part at full power
+    double elementMs = kKeinWert;  // the Morse element as fitted to the keying heard
+    // Another beacon (0..17) keyed here instead: its call fits clearly better than the scheduled
+    // one's at the tone and start found. The slot is not heard; many such slots in a row say the
+    // computer's clock is whole slots off. −1: none.
+    int fremdeBake = -1;
+    double fremdVerzugMs = kKeinWert;  // that keying's start against this slot's boundary
+    // Seconds of the slot's window that carried no audio (digital silence, or far below the
+    // noise the slot began with): not listened there.
+    double stummS = 0;
 };
 
 struct Rohwerte;  // Erkenner.h
