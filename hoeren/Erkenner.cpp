@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <optional>
 
 #include <kissfft.hh>
 
@@ -58,8 +59,15 @@ constexpr int kStartNah = 1;
 constexpr int kStartBergauf = 8;
 constexpr int kStartWeit = 20;
 constexpr int kStartWeitGeprueft = 2;
-// A rival call must explain the slot better by this many standard deviations of noise.
-constexpr double kRivalAbstand = 2.5;
+// How much better, in units of the noise in the difference of two fits, another call may fit
+// the slot than the scheduled one before the slot counts as that call's. Measured on the
+// generator's slots (steady path, 12 kHz): with the scheduled call keyed at −23 and −22 dB, 4
+// keeps 98.5 % of the slots that pass the threshold (0: 90 %); with the previous slot's call
+// keyed 2 dB stronger instead, it lets 2 of 147 through (the old rule, clearly better by
+// 2.5 σ of the sum, let 139 through).
+constexpr double kRivalSpielraum = 4;
+// Element lengths tried around each controller's figure: ±1 % in half-percent steps.
+constexpr double kElementFaktoren[] = {0.99, 0.995, 1.0, 1.005, 1.01};
 // A dash counts as heard at 1 % false alarm at its known tone and time.
 constexpr double kStrichSchwelle = 4.605;
 
@@ -175,6 +183,14 @@ struct Treffer {
     int bin = 0;          // fine bin
     double delta = 0;     // Hz off the fine bin's frequency
     double sigma2 = 1;
+    std::vector<Zeichen> zeichen;  // the keying as fitted (the element within ±1 %)
+    double element = 0;
+};
+
+// Another beacon's call found keying in the slot.
+struct Rivale {
+    int bake = -1, steuerung = 0;
+    double tau = 0;
 };
 
 class Analyse {
@@ -187,13 +203,15 @@ private:
     void austasten();
     void grobSpektrum();
     bool traegerEntfernen();
+    bool tastetWieRuf(double fRel) const;
     void feinSpektrum();
     std::vector<Kandidat> grobSuche();
     Treffer fein(const Kandidat& k);
-    bool rivalGewinnt(const Treffer& t);
-    std::vector<std::pair<int, int>> rivalen_;  // (beacon, controller) found keying this slot
+    std::optional<Rivale> rivalGewinnt(const Treffer& t);
+    std::vector<Rivale> rivalen_;  // found keying this slot
     void verfeinern(Treffer& t);
-    void messen(const Treffer& t, Befund& b);
+    std::vector<cd> gedreht(const Treffer& t) const;
+    bool messen(const Treffer& t, Befund& b);
     cd summe(const Gewichte& g, int shift, std::span<const cf> y, double delta) const;
     // Templates are laid on the fine frames at the earliest start searched; later starts are
     // whole frames later (the search steps by frames), so one layout serves every start.
@@ -210,6 +228,16 @@ private:
     Suchbereich bereich_;
     int bake_ = 0;
     std::vector<cf> z_;
+    // Samples without audio: before the recording began, or digital silence (a muted receiver,
+    // a stopped player). Prefix counts, so that any stretch is asked in one step.
+    std::vector<int> stummBis_;
+    bool stumm(int von, int bis) const {
+        von = std::clamp(von, 0, static_cast<int>(z_.size()));
+        bis = std::clamp(bis, von, static_cast<int>(z_.size()));
+        return stummBis_[static_cast<size_t>(bis)] != stummBis_[static_cast<size_t>(von)];
+    }
+    double stummeSekunden_ = 0;
+    void stilleFinden();
     Raster r_{};
     // Coarse spectrogram: frames of 8 fine frames every 2, powers of the bins in range.
     int n1_ = 0, m1_ = 0, kLo1_ = 0, bins1_ = 0;
@@ -244,6 +272,45 @@ public:
         return r;
     }
 };
+
+void Analyse::stilleFinden() {
+    // Digital zeros, or a level 30 dB under the window's usual one, in 1-ms blocks: no noise
+    // there to judge a beacon against, and a level normalised across the edge would make keying
+    // out of nothing. With 5 ms either side for the band filter's ringing at the edge.
+    const int b = std::max(1, static_cast<int>(std::lround(f_.rate / 1000)));
+    const int bloecke = static_cast<int>(z_.size()) / b;
+    std::vector<float> p(static_cast<size_t>(bloecke));
+    std::vector<float> hoerbar;
+    for (int i = 0; i < bloecke; ++i) {
+        float summe = 0;
+        for (int k = 0; k < b; ++k) summe += std::norm(z_[static_cast<size_t>(i * b + k)]);
+        p[static_cast<size_t>(i)] = summe / static_cast<float>(b);
+        if (static_cast<size_t>(i * b) >= f_.gueltigAb && summe > 0) hoerbar.push_back(p[static_cast<size_t>(i)]);
+    }
+    // The usual level: three quarters of the blocks with any audio lie below it, so a receiver
+    // muted for most of the window still sets it by the rest.
+    const float pegel = quantil(hoerbar, 0.75);
+    std::vector<uint8_t> ohne(z_.size(), 0);
+    for (std::size_t i = 0; i < std::min(f_.gueltigAb, z_.size()); ++i) ohne[i] = 1;
+    const int rand = 5;
+    int stummeBloecke = 0;
+    const double blockDauer = b / f_.rate;
+    const int slotAnfang = static_cast<int>(std::lround(-f_.beginn / blockDauer));
+    const int slotEnde = static_cast<int>(std::lround((kFensterNach - f_.beginn) / blockDauer));
+    for (int i = 0; i < bloecke; ++i) {
+        if (static_cast<size_t>(i * b) < f_.gueltigAb) continue;
+        if (!(p[static_cast<size_t>(i)] <= 1e-3f * pegel)) continue;
+        if (i >= slotAnfang && i < slotEnde) ++stummeBloecke;
+        const int von = std::max(0, (i - rand) * b), bis = std::min(static_cast<int>(z_.size()), (i + 1 + rand) * b);
+        std::fill(ohne.begin() + von, ohne.begin() + bis, uint8_t{1});
+    }
+    stummeSekunden_ = stummeBloecke * blockDauer;
+    stummBis_.assign(z_.size() + 1, 0);
+    for (std::size_t i = 0; i < z_.size(); ++i) {
+        stummBis_[i + 1] = stummBis_[i] + ohne[i];
+        if (ohne[i]) z_[i] = {};
+    }
+}
 
 void Analyse::austasten() {
     // Impulses are short and wide; a keyed tone lasts at least an element. A 1-ms block that
@@ -296,7 +363,7 @@ void Analyse::grobSpektrum() {
     std::vector<float> zeile(static_cast<size_t>(bins1_));
     for (int m = 0; m < m1_; ++m) {
         const int s = m * hop;
-        if (static_cast<size_t>(s) < f_.gueltigAb) continue;
+        if (stumm(s, s + fenster)) continue;
         std::fill(ein.begin(), ein.end(), cf{});
         std::copy_n(z_.begin() + s, fenster, ein.begin());
         fft.transform(ein.data(), aus.data());
@@ -340,7 +407,7 @@ bool Analyse::traegerEntfernen() {
     std::vector<std::vector<float>> leistungen(static_cast<size_t>(bins));
     for (int m = 0; m < frames; ++m) {
         const int s0 = m * laenge;
-        if (static_cast<size_t>(s0) < f_.gueltigAb) continue;
+        if (stumm(s0, s0 + laenge)) continue;
         for (int i = 0; i < laenge; ++i) ein[static_cast<size_t>(i)] = z_[static_cast<size_t>(s0 + i)] * fenster[static_cast<size_t>(i)];
         fft.transform(ein.data(), aus.data());
         for (int j = 0; j < bins; ++j)
@@ -363,7 +430,7 @@ bool Analyse::traegerEntfernen() {
         // of five frames, but a frame that falls where it is off shows the noise.
         const auto& l = leistungen[static_cast<size_t>(j)];
         const bool stetig = *std::min_element(l.begin(), l.end()) >= q / 4;
-        if (umgebung > 0 && q > 8 * umgebung && stetig) traeger.push_back((kLo + j) * df);
+        if (umgebung > 0 && q > 8 * umgebung && stetig && !tastetWieRuf((kLo + j) * df)) traeger.push_back((kLo + j) * df);
     }
     if (traeger.empty()) return false;
     const auto n = z_.size();
@@ -407,6 +474,13 @@ bool Analyse::traegerEntfernen() {
                 bestP = p;
                 bestF = d;
             }
+        // Between the steps, by a parabola: a carrier taken off as one tone must be on it to a
+        // thousandth of a Hz, or what is left of it turns into a tone a beacon could be.
+        {
+            const double links = leistung(bestF - 0.01), rechts = leistung(bestF + 0.01);
+            const double nenner = links - 2 * bestP + rechts;
+            if (nenner < 0) bestF += std::clamp(0.5 * (links - rechts) / nenner, -0.5, 0.5) * 0.01;
+        }
         const double fc = grob + bestF;
         // Subtract its slowly varying complex amplitude: mixed to 0 Hz, smoothed forward and
         // backward by a 30-ms one-pole filter (a notch about ±5 Hz wide), mixed back.
@@ -417,19 +491,83 @@ bool Analyse::traegerEntfernen() {
             m[i] = cd(z_[i]) * zeiger;
             zeiger *= s2;
         }
+        cd fest{};
+        std::size_t hoerbar = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!stumm(static_cast<int>(i), static_cast<int>(i) + 1)) {
+                fest += m[i];
+                ++hoerbar;
+            }
+        fest /= static_cast<double>(std::max<std::size_t>(hoerbar, 1));
         const double a = 1 - std::exp(-1 / (0.03 * f_.rate));
         cd y{};
         for (std::size_t i = 0; i < n; ++i) m[i] = y = y + a * (m[i] - y);
         y = {};
         for (std::size_t i = n; i-- > 0;) m[i] = y = y + a * (m[i] - y);
+        // A carrier of one level all window long (no AGC working on it) is taken off as that
+        // one tone: a beacon keyed on the same tone then loses only its mean, not its keying.
+        double abweichung = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!stumm(static_cast<int>(i), static_cast<int>(i) + 1)) abweichung += std::norm(m[i] - fest);
+        const bool konstant = abweichung / static_cast<double>(std::max<std::size_t>(hoerbar, 1)) < 0.1 * std::norm(fest);
+        if (konstant) std::fill(m.begin(), m.end(), fest);
         zeiger = {1, 0};
         for (std::size_t i = 0; i < n; ++i) {
-            if (i >= f_.gueltigAb) z_[i] -= cf(m[i] * std::conj(zeiger));
+            if (!stumm(static_cast<int>(i), static_cast<int>(i) + 1)) z_[i] -= cf(m[i] * std::conj(zeiger));
             zeiger *= s2;
         }
-        gesperrt_.emplace_back(fc - 10, fc + 10);
+        if (!konstant) gesperrt_.emplace_back(fc - 10, fc + 10);
     }
     return true;
+}
+
+bool Analyse::tastetWieRuf(double fRel) const {
+    // A carrier never keys. A beacon is off in its call's gaps (between letters, before and
+    // between the dashes): at some start and controller, the bin drops there to a quarter of
+    // its key-down level or below. 20-ms blocks: a 50-Hz band, inside a 3-element gap.
+    const int b = std::max(1, static_cast<int>(std::lround(f_.rate * 0.02)));
+    const double B = b / f_.rate;
+    const int bloecke = static_cast<int>(z_.size()) / b;
+    std::vector<double> summe(static_cast<size_t>(bloecke + 1), 0);
+    std::vector<int> zahl(static_cast<size_t>(bloecke + 1), 0);
+    const cd schritt = std::polar(1.0, -2 * kPi * fRel / f_.rate);
+    cd zeiger{1, 0};
+    for (int k = 0; k < bloecke; ++k) {
+        cd acc{};
+        for (int i = 0; i < b; ++i) {
+            acc += cd(z_[static_cast<size_t>(k * b + i)]) * zeiger;
+            zeiger *= schritt;
+        }
+        const bool da = !stumm(k * b, (k + 1) * b);
+        summe[static_cast<size_t>(k + 1)] = summe[static_cast<size_t>(k)] + (da ? std::norm(acc) : 0.0);
+        zahl[static_cast<size_t>(k + 1)] = zahl[static_cast<size_t>(k)] + da;
+    }
+    // Blocks wholly inside [t0, t1] (s from the slot boundary), 5 ms in from each end.
+    auto mittel = [&](double t0, double t1, double& s, int& n) {
+        const int lo = std::max(0, static_cast<int>(std::ceil((t0 + 0.005 - f_.beginn) / B)));
+        const int hi = std::min(bloecke, static_cast<int>(std::floor((t1 - 0.005 - f_.beginn) / B)));
+        if (hi <= lo) return;
+        s += summe[static_cast<size_t>(hi)] - summe[static_cast<size_t>(lo)];
+        n += zahl[static_cast<size_t>(hi)] - zahl[static_cast<size_t>(lo)];
+    };
+    for (int c = 0; c < 2; ++c) {
+        const auto& st = kSteuerungen[static_cast<size_t>(c)];
+        const auto& z = eigene_[static_cast<size_t>(c)];
+        for (double v = kVerzugMin; v <= kVerzugMax + 1e-9; v += 0.01) {
+            const double tau = st.versatz + v;
+            double an = 0, aus = 0;
+            int nAn = 0, nAus = 0;
+            for (std::size_t i = 0; i < z.size(); ++i) {
+                if (z[i].stufe == 0) mittel(tau + z[i].beginn, tau + z[i].ende, an, nAn);
+                // Gaps of a letter space or more; the dashes' gaps too (the levels after the
+                // first are low enough to count as off).
+                if (i + 1 < z.size() && z[i + 1].beginn - z[i].ende > 2.5 * st.element)
+                    mittel(tau + z[i].ende, tau + z[i + 1].beginn, aus, nAus);
+            }
+            if (nAn > 0 && nAus > 0 && aus / nAus < 0.25 * (an / nAn)) return true;
+        }
+    }
+    return false;
 }
 
 void Analyse::feinSpektrum() {
@@ -445,7 +583,7 @@ void Analyse::feinSpektrum() {
     const double hop1 = static_cast<double>(kGrobHop) * r_.h;
     for (int n = 0; n < r_.frames; ++n) {
         const int s = n * r_.h;
-        if (static_cast<size_t>(s) < f_.gueltigAb) continue;
+        if (stumm(s, s + r_.h)) continue;
         // The level at this frame's centre, from the coarse frames' (centres at 8h + 2h·m).
         const double lage = (s + r_.h / 2.0 - 4.0 * r_.h) / hop1;
         const int m0 = std::clamp(static_cast<int>(std::floor(lage)), 0, m1_ - 1);
@@ -896,75 +1034,137 @@ static Passung passung(const Gewichte& g, int shift, std::span<const cd> w, cons
     return {std::norm(z) / (sigma2 * sumV), semi / (sigma2 * sumV), segmente};
 }
 
-bool Analyse::rivalGewinnt(const Treffer& t) {
-    // All 18 beacons key the same four dashes; only the call sign tells them apart. A rival's
-    // whole keying that fits the slot clearly better at the found tone means what was heard is
-    // another beacon (one whose clock is a slot off, say), not the scheduled one.
+std::vector<cd> Analyse::gedreht(const Treffer& t) const {
     const auto y = reihe(t.bin);
     std::vector<cd> rot;
     drehung(r_, t.delta, rot);
-    std::vector<cd> w(static_cast<size_t>(r_.frames));
-    for (int n = 0; n < r_.frames; ++n) w[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * rot[static_cast<size_t>(n)];
-    const auto eigen = passung(gewichte(eigene_[static_cast<size_t>(t.steuerung)], t.tau, r_), 0, w, gueltig_, t.sigma2, r_);
+    for (int n = 0; n < r_.frames; ++n) rot[static_cast<size_t>(n)] *= cd(y[static_cast<size_t>(n)]);
+    return rot;
+}
+
+std::optional<Rivale> Analyse::rivalGewinnt(const Treffer& t) {
+    // All 18 beacons key the same four dashes; only the call sign tells them apart. The
+    // scheduled call must fit clearly better than every other call at the found tone, each at
+    // its own best start; otherwise what was heard is another beacon (one whose clock is a
+    // slot off, say) or cannot be told from one.
+    const auto w = gedreht(t);
+    const auto gEigen = gewichte(t.zeichen, t.tau, r_);
+    const auto eigen = passung(gEigen, 0, w, gueltig_, t.sigma2, r_);
     const double e = t.kohaerent ? eigen.kohaerent : eigen.semiSumme();
+    std::vector<float> dicht(static_cast<size_t>(r_.frames), 0);
+    double eigenV = 0;
+    for (std::size_t i = 0; i < gEigen.frame.size(); ++i) {
+        dicht[static_cast<size_t>(gEigen.frame[i])] = gEigen.wert[i];
+        eigenV += static_cast<double>(gEigen.wert[i]) * gEigen.wert[i];
+    }
     const int lagMax = static_cast<int>(std::lround((kVerzugMax - kVerzugMin) / r_.H));
+    struct Fit {
+        double wert = 0, rho = 0;
+        int shift = 0;
+    };
     auto bester = [&](int r, int c) {
         const auto g = gewichte(tastung(KonstVar::kBaken[static_cast<size_t>(r)].rufzeichen, kSteuerungen[static_cast<size_t>(c)]),
                                 basisTau(c), r_);
-        double m = 0;
-        for (int shift = 0; shift <= lagMax; shift += 3) {
+        Fit f;
+        auto pruefe = [&](int shift) {
             const auto p = passung(g, shift, w, gueltig_, t.sigma2, r_, !t.kohaerent);
-            m = std::max(m, t.kohaerent ? p.kohaerent : p.semiSumme());
+            const double m = t.kohaerent ? p.kohaerent : p.semiSumme();
+            if (m > f.wert) {
+                f.wert = m;
+                f.shift = shift;
+            }
+        };
+        for (int shift = 0; shift <= lagMax; shift += 3) pruefe(shift);
+        const int grob = f.shift;
+        for (int shift = grob - 2; shift <= grob + 2; ++shift)
+            if (shift != grob && shift >= 0 && shift <= lagMax) pruefe(shift);
+        // How alike the two keyings are where they stand: the noise in the difference of
+        // their fits shrinks with it.
+        double kreuz = 0, v = 0;
+        for (std::size_t i = 0; i < g.frame.size(); ++i) {
+            const int n = g.frame[i] + f.shift;
+            if (n < 0 || n >= r_.frames) continue;
+            kreuz += static_cast<double>(g.wert[i]) * dicht[static_cast<size_t>(n)];
+            v += static_cast<double>(g.wert[i]) * g.wert[i];
         }
-        return m;
+        f.rho = v > 0 && eigenV > 0 ? std::min(1.0, kreuz / std::sqrt(v * eigenV)) : 0;
+        return f;
     };
+    auto rivale = [&](int r, int c, const Fit& f) { return Rivale{r, c, basisTau(c) + f.shift * r_.H}; };
     // A rival already found in this slot is one known call: its keying's sidebands reach
-    // neighbouring tones, and there it only has to fit better, not clearly better.
-    for (const auto& [r, c] : rivalen_)
-        if (bester(r, c) >= e) return true;
-    double besteRival = 0;
-    std::pair<int, int> wer{-1, -1};
+    // neighbouring tones, and there it only has to fit as well.
+    for (const auto& bekannt : rivalen_)
+        if (const Fit f = bester(bekannt.bake, bekannt.steuerung); f.wert >= e) return rivale(bekannt.bake, bekannt.steuerung, f);
+    // The difference of two fits of unit noise power whose templates correlate by ρ spreads,
+    // under noise, as a Laplace law of scale √(1−ρ²) per piece of the sum. With the scheduled
+    // call keyed, the best of the 34 other keyings over every start comes within a few such
+    // units of it (they share the dashes, and some call signs overlap well); with another call
+    // keyed, that call fits better by many. A rival within kRivalSpielraum units is taken as
+    // no better than the scheduled call.
+    const int stuecke = t.kohaerent ? 1 : eigen.segmente;
+    std::optional<Rivale> sieger;
+    double schlimmste = 0;
     for (int r = 0; r < static_cast<int>(KonstVar::kBaken.size()); ++r) {
         if (r == bake_) continue;
         for (int c = 0; c < 2; ++c) {
-            const double m = bester(r, c);
-            if (m > besteRival) {
-                besteRival = m;
-                wer = {r, c};
+            const Fit f = bester(r, c);
+            const double fehlt = f.wert - e - kRivalSpielraum * std::sqrt(stuecke * (1 - f.rho * f.rho));
+            if (fehlt > schlimmste) {
+                schlimmste = fehlt;
+                sieger = rivale(r, c, f);
             }
         }
     }
-    // Clearly better: by more than the spread that noise gives the difference of two such
-    // values, so that noise in 1,200 rival cells cannot take a weak beacon's slot.
-    const bool gewinnt = besteRival - e > kRivalAbstand * std::sqrt(2 * (besteRival + e));
-    if (gewinnt) rivalen_.push_back(wer);
-    return gewinnt;
+    if (sieger) rivalen_.push_back(*sieger);
+    return sieger;
 }
 
 void Analyse::verfeinern(Treffer& t) {
-    // The start between the frames: half a frame either way, on the exact template.
-    const auto y = reihe(t.bin);
-    const auto& zeichen = eigene_[static_cast<size_t>(t.steuerung)];
-    double bestP = std::norm(summe(gewichte(zeichen, t.tau, r_), 0, y, t.delta));
-    double bestTau = t.tau;
-    for (double d : {-0.5, 0.5}) {
-        const double tau = t.tau + d * r_.H;
-        const double p = std::norm(summe(gewichte(zeichen, tau, r_), 0, y, t.delta));
-        if (p > bestP) {
-            bestP = p;
-            bestTau = tau;
+    // The element within ±1 % of the controller's figure, and the start between the frames.
+    // A longer element moves the call's weight later: each length is tried about the start
+    // that keeps that weight in place.
+    const auto w = gedreht(t);
+    const auto& st = kSteuerungen[static_cast<size_t>(t.steuerung)];
+    const auto ruf = KonstVar::kBaken[static_cast<size_t>(bake_)].rufzeichen;
+    auto wert = [&](const std::vector<Zeichen>& z, double tau) {
+        const auto p = passung(gewichte(z, tau, r_), 0, w, gueltig_, t.sigma2, r_, !t.kohaerent);
+        return t.kohaerent ? p.kohaerent : p.semiSumme();
+    };
+    double schwer = 0, gewicht = 0;
+    for (const auto& z : eigene_[static_cast<size_t>(t.steuerung)])
+        if (z.stufe == 0) {
+            schwer += (z.ende - z.beginn) * (z.beginn + z.ende) / 2;
+            gewicht += z.ende - z.beginn;
+        }
+    const double mitte = gewicht > 0 ? schwer / gewicht : 0;
+    double best = -1;
+    const double tauTabelle = t.tau;
+    for (double faktor : kElementFaktoren) {
+        Steuerung s = st;
+        s.element *= faktor;
+        s.pause *= faktor;
+        auto z = tastung(ruf, s);
+        const double tau0 = tauTabelle - (faktor - 1) * mitte;
+        for (double d : {-0.5, 0.0, 0.5}) {
+            const double tau = tau0 + d * r_.H;
+            const double p = wert(z, tau);
+            if (p > best) {
+                best = p;
+                t.tau = tau;
+                t.element = s.element;
+                t.zeichen = z;
+            }
         }
     }
-    t.tau = bestTau;
 }
 
-void Analyse::messen(const Treffer& t, Befund& b) {
+bool Analyse::messen(const Treffer& t, Befund& b) {
     const auto y = reihe(t.bin);
     std::vector<cd> w(static_cast<size_t>(r_.frames));
     for (int n = 0; n < r_.frames; ++n)
         w[static_cast<size_t>(n)] = cd(y[static_cast<size_t>(n)]) * std::polar(1.0, -2 * kPi * t.delta * r_.mitteZeit(n));
     const auto& st = kSteuerungen[static_cast<size_t>(t.steuerung)];
-    const auto& zeichen = eigene_[static_cast<size_t>(t.steuerung)];
+    const auto& zeichen = t.zeichen;
     const double s2 = t.sigma2;
     // Per-frame signal power of a fully keyed frame over the frame's noise, to S/N in 2500 Hz:
     // a frame of h samples sees the noise of rate/h Hz.
@@ -1029,9 +1229,26 @@ void Analyse::messen(const Treffer& t, Befund& b) {
         b.striche[static_cast<size_t>(d)] = std::norm(s.z) / (s2 * s.v) > kStrichSchwelle;
         if (b.striche[static_cast<size_t>(d)]) b.strichSnr[static_cast<size_t>(d)] = db(leistung(s));
     }
+    // Whether the dashes are there at all: the first or second, coherently as above or, on a
+    // fading path, in quarter-second pieces summed (gamma-distributed under noise, 1 % each).
+    bool da = b.striche[0] || b.striche[1];
+    for (int d = 0; d < 2 && !da; ++d) {
+        const Zeichen& strich = zeichen[zeichen.size() - 4 + static_cast<size_t>(d)];
+        const int teile = std::max(1, static_cast<int>(std::lround((strich.ende - strich.beginn) / kSegment)));
+        double summe = 0;
+        for (int k = 0; k < teile; ++k) {
+            const double a = strich.beginn + (strich.ende - strich.beginn) * k / teile;
+            const double e = strich.beginn + (strich.ende - strich.beginn) * (k + 1) / teile;
+            const auto s = stueck({{a, e, strich.stufe}});
+            if (s.v > 0) summe += std::norm(s.z) / (s2 * s.v);
+        }
+        da = gammaQ(teile, summe) < 0.01;
+    }
     b.ton = f_.mitte + (kLo2_ + t.bin) * f_.rate / n2_ + t.delta;
     b.verzugMs = (t.tau - st.versatz) * 1000;
     b.steuerung = t.steuerung;
+    b.elementMs = t.element * 1000;
+    return da;
 }
 
 Befund Analyse::lauf() {
@@ -1052,6 +1269,8 @@ Befund Analyse::lauf() {
     r_.H = r_.h / f_.rate;
     r_.frames = static_cast<int>(z_.size()) / r_.h;
 
+    stilleFinden();
+    b.stummS = stummeSekunden_;
     austasten();
     traegerEntfernen();
     grobSpektrum();
@@ -1070,6 +1289,7 @@ Befund Analyse::lauf() {
     // and not a rival's keying (a strong rival elsewhere in the passband must not hide it).
     int geprueft = 0;
     std::vector<std::pair<double, double>> rivalTon;  // (Hz, evidence) of rivals found
+    std::optional<Rivale> fremd;  // the strongest
     for (auto& best : treffer) {
         if (best.evidenz < 0 || geprueft >= 4) break;
         const double ton = (kLo2_ + best.bin) * f_.rate / n2_ + best.delta;
@@ -1081,15 +1301,28 @@ Befund Analyse::lauf() {
             }))
             continue;
         ++geprueft;
-        if (best.kohaerent) verfeinern(best);
-        if (rivalGewinnt(best)) {
+        best.zeichen = eigene_[static_cast<size_t>(best.steuerung)];
+        best.element = kSteuerungen[static_cast<size_t>(best.steuerung)].element;
+        verfeinern(best);
+        if (const auto r = rivalGewinnt(best)) {
             rivalTon.emplace_back(ton, best.evidenz);
+            if (!fremd) fremd = r;
             continue;
         }
+        Befund gemessen = b;
+        const bool striche = messen(best, gemessen);
+        // On a steady path the first dash is as strong as the call: a fit without it is the
+        // call sign's alone, which noise or another keying imitates more easily than a whole
+        // beacon. On a fading path a dash may fade out while the call comes through.
+        if (best.kohaerent && !striche) continue;
+        b = gemessen;
         b.gehoert = true;
         b.evidenz = best.evidenz;
-        messen(best, b);
-        break;
+        return b;
+    }
+    if (fremd) {
+        b.fremdeBake = fremd->bake;
+        b.fremdVerzugMs = (fremd->tau - kSteuerungen[static_cast<size_t>(fremd->steuerung)].versatz) * 1000;
     }
     return b;
 }

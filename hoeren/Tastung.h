@@ -16,11 +16,17 @@ struct Steuerung {
     double pause;       // s between the call sign and the first dash
     double strich;      // s, one long dash key-down
 };
-// The older controllers start at the boundary and pause a word space (7 elements); the newer
-// ones start about 134 ms late, pause 250 ms and key slightly faster and shorter dashes.
+// Each controller's figures and where they come from:
+// - "alt", the original controller: the beacon network's description of it keys from the slot
+//   boundary, "each code element or dot time is 54 milliseconds long", a word space (7 elements)
+//   before the dashes, and one-second dashes.
+// - "neu", the newer controllers: no published figures; listeners measured them about 134 ms
+//   late, with a 250-ms pause, 0.9-s dashes and an element of about 1.2 s / 22 = 54.55 ms
+//   (22 wpm by the PARIS rule).
+// The detector fits the element within ±1 % of these, so either figure is found on either.
 inline constexpr std::array<Steuerung, 2> kSteuerungen{{
-    { "alt", 0.0, 1.2 / 22.0, 7 * 1.2 / 22.0, 1.0 },
-    { "neu", 0.134, 0.054, 0.250, 0.9 },
+    { "alt", 0.0, 0.054, 7 * 0.054, 1.0 },
+    { "neu", 0.134, 1.2 / 22.0, 0.250, 0.9 },
 }};
 
 // One key-down stretch, relative to the start of keying. Stufe 0 is full power (the call sign
