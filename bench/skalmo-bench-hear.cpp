@@ -776,7 +776,7 @@ int main(int argc, char** argv) {
             }
             case Ziel::entwurf:
                 addiere(stille, e);
-                std::printf("%-29s %6s %6d %6d %6s %6s  %-11s\n", zeile.name, snr.c_str(), e.slots, e.fehlalarme, "-", "-",
+                std::printf("%-29s %6s %6d %6d %6s %6s  %s\n", zeile.name, snr.c_str(), e.slots, e.fehlalarme, "-", "-",
                             "together");
                 break;
             }
