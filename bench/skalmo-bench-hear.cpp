@@ -3,12 +3,17 @@
 // start delay of −200..+600 ms each slot). For each case: the share of slots detected per 1-dB
 // step from −28 to −14 dB, the S/N at which 50 % and 90 % are detected, false detections in
 // empty slots, and the detector's CPU per second of audio; and the ideal detector's limit for
-// comparison. Prints the tables; figures are never asserted (--strict: status 1 on a target
-// missed).
+// comparison. Then the faults, each row with its own target: every beacon on one tone, slot
+// after slot, from −15 to +10 dB (all heard); the beacon of the slot before keyed instead of the
+// scheduled one, and 15 m audio read as 20 m and as 10 m (none heard); noise broken by digital
+// silence (false detections at most the design rate). Prints the tables; figures are never
+// asserted (--strict: status 1 on a target missed).
 //
 //   skalmo-bench-hear [--slots N] [--empty N] [--threads N] [--quick] [--svg PATH] [--strict]
 //
 // Defaults: 200 slots a step, 5,000 empty slots, 2 threads. --quick: 20 and 500, a smoke run.
+// The faults' rows hear as many slots at each of their S/N values as a step, the silence rows
+// as many as one empty-slot condition between them.
 #include "hoeren/Erzeuger.h"
 #include "hoeren/Hoerer.h"
 #include "hoeren/Schwelle.h"
@@ -70,12 +75,22 @@ constexpr double kZielCpuMsProS = 5;
 
 // ---- Cases -------------------------------------------------------------------------------
 
+// Stretches of digital silence (samples of exactly 0): from `ab` to `ab + laenge` s of every
+// `periode` s, counted from the first slot's boundary (kBeginn); laenge 0: none.
+struct Stille {
+    double periode = 0, ab = 0, laenge = 0;
+};
+
 struct Bedingung {
     double schwund = 0;  // s coherence, 0 = steady
     bool impulse = false;
     bool traeger = false;
     int steuerung = 0;
     double ppm = 0;
+    double ton = 0;          // Hz every slot is keyed at, as a receiver hears them all; 0: random
+    int frueher = 0;         // keyed: the beacon the schedule put on the band this many slots before
+    int hoererBand = kBand;  // the band the detector is told it hears
+    Stille stille{};
 };
 
 // Slots one detector hears: a stretch of 30; one for the carrier, which follows each slot's
@@ -112,6 +127,34 @@ constexpr std::array<Fall, 6> kFaelle{{
 }};
 enum FallIndex { kStetig, kSchwund, kImpulse, kTraeger, kNeu, kPpm };
 
+// The faults: rows in a stretch of 30 slots each, heard at their own S/N values against their
+// own target.
+enum class Ziel {
+    alleGehoert,    // every slot heard, on its tone
+    keinerGehoert,  // no slot reported as the scheduled beacon
+    entwurf,        // false detections at most Hoeren::kFehlalarmEntwurf (the silence rows together)
+};
+constexpr std::size_t kZeilenSnr = 6;  // S/N values a row has at most
+struct Zeile {
+    const char* name;
+    Bedingung b;
+    bool getastet;  // false: noise only
+    std::array<int, kZeilenSnr> snr;  // dB
+    int snrAnzahl;
+    Ziel ziel;
+};
+constexpr std::array<Zeile, 7> kZeilen{{
+    {"one tone, slot after slot", {.ton = 1000}, true, {-15, -10, -5, 0, 5, 10}, 6, Ziel::alleGehoert},
+    {"previous slot's beacon keyed", {.frueher = 1}, true, {-20, -10, 0, 10}, 4, Ziel::keinerGehoert},
+    {"15 m read as 20 m", {.hoererBand = 0}, true, {-10, 0}, 2, Ziel::keinerGehoert},
+    {"15 m read as 10 m", {.hoererBand = 4}, true, {-10, 0}, 2, Ziel::keinerGehoert},
+    // A sound server that stops delivering for a while, and silences that begin early in a
+    // slot and just before the next one's start (that slot then begins silent).
+    {"noise, 20 s silent a minute", {.stille = {60, 40, 20}}, false, {0}, 1, Ziel::entwurf},
+    {"noise, 2 s silent from 3 s", {.stille = {10, 3, 2}}, false, {0}, 1, Ziel::entwurf},
+    {"noise, 2 s silent from 9.7 s", {.stille = {10, 9.7, 2}}, false, {0}, 1, Ziel::entwurf},
+}};
+
 constexpr std::array<const char*, 6> kFarben{"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b"};
 
 // ---- Randomness --------------------------------------------------------------------------
@@ -129,7 +172,7 @@ double gleich(std::uint64_t k) { return static_cast<double>(k >> 11) * 0x1.0p-53
 
 // What varies from slot to slot. Drawn from the step and the slot alone, not the case: every
 // case hears the same noise, tones and delays, so their curves differ by the case only.
-enum Art : std::uint64_t { kSignal = 1, kLeer = 2 };
+enum Art : std::uint64_t { kSignal = 1, kLeer = 2, kFehlbild = 3 };
 struct SlotZufall {
     double ton, verzugMs;
     std::uint64_t seed;
@@ -150,9 +193,30 @@ int bakeVon(int i) { return KonstVar::bakeAufBand(KonstVar::zyklusSekunde(slotZe
 struct Auftrag {
     int fall = -1;   // index into kFaelle, or −1: empty slots
     int leer = -1;   // index into kLeerlaeufe for empty slots
-    int stufe = 0;   // S/N step
+    int stufe = 0;   // S/N step (of a row: index into its S/N values)
     int von = 0, anzahl = 0;  // slots
+    int zeile = -1;  // index into kZeilen, which then holds the condition
 };
+
+// What a job hears: its condition, whether the beacons are keyed, the S/N, and what its slots'
+// tones, delays and noise are drawn from.
+struct Lage {
+    const Bedingung& b;
+    bool getastet;
+    double snrDb;
+    Art art;
+    int ziehung;  // the step slotZufall is given
+};
+Lage lageVon(const Auftrag& a) {
+    if (a.zeile >= 0) {
+        const Zeile& z = kZeilen[static_cast<std::size_t>(a.zeile)];
+        return {z.b, z.getastet, static_cast<double>(z.snr[static_cast<std::size_t>(a.stufe)]), kFehlbild,
+                a.zeile * 16 + a.stufe};
+    }
+    if (a.fall >= 0)
+        return {kFaelle[static_cast<std::size_t>(a.fall)].b, true, static_cast<double>(kSnrVon + a.stufe), kSignal, a.stufe};
+    return {kLeerlaeufe[static_cast<std::size_t>(a.leer)].b, false, 0, kLeer, 0};
+}
 
 struct Ergebnis {
     int slots = 0;
@@ -160,9 +224,22 @@ struct Ergebnis {
     int falscherTon = 0;
     int fehlend = 0;     // slots the detector never reported
     int fehlalarme = 0;
+    int gehoert = 0;     // slots reported heard, whatever was keyed
+    int fremd = 0;       // slots whose fremdeBake names the beacon keyed instead of the scheduled one
     std::int64_t cpuNs = 0;
     double audioS = 0;
 };
+void addiere(Ergebnis& summe, const Ergebnis& r) {
+    summe.slots += r.slots;
+    summe.erkannt += r.erkannt;
+    summe.falscherTon += r.falscherTon;
+    summe.fehlend += r.fehlend;
+    summe.fehlalarme += r.fehlalarme;
+    summe.gehoert += r.gehoert;
+    summe.fremd += r.fremd;
+    summe.cpuNs += r.cpuNs;
+    summe.audioS += r.audioS;
+}
 
 std::int64_t threadCpuNs() {
     timespec t{};
@@ -170,18 +247,32 @@ std::int64_t threadCpuNs() {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The beacon keyed in a slot, and its tone.
+int gesendet(const Bedingung& b, int slot) { return bakeVon(slot - b.frueher); }
+double tonVon(const Lage& l, int slot) { return l.b.ton > 0 ? l.b.ton : slotZufall(l.art, l.ziehung, slot).ton; }
+
+// Sets the samples of a piece that fall into the condition's silence to 0; `ab`: the first
+// sample's time, s after kBeginn.
+void stilleEin(std::vector<float>& proben, const Stille& stille, double ab, double rate) {
+    if (!(stille.laenge > 0)) return;
+    for (std::size_t i = 0; i < proben.size(); ++i) {
+        double x = std::fmod(ab + static_cast<double>(i) / rate - stille.ab, stille.periode);
+        if (x < 0) x += stille.periode;
+        if (x < stille.laenge) proben[i] = 0.0f;
+    }
+}
+
 Ergebnis fuehreAus(const Auftrag& a) {
-    const bool leer = a.fall < 0;
-    const Bedingung& b = leer ? kLeerlaeufe[static_cast<std::size_t>(a.leer)].b : kFaelle[static_cast<std::size_t>(a.fall)].b;
-    const Art art = leer ? kLeer : kSignal;
-    const double snrDb = kSnrVon + a.stufe;
+    const Lage l = lageVon(a);
+    const Bedingung& b = l.b;
+    const bool leer = !l.getastet;
     const double echt = kRate * (1 + b.ppm * 1e-6);
     const double anfang = static_cast<double>(slotZeit(a.von)) - kVorlauf;
 
     Ergebnis r;
     r.slots = a.anzahl;
     std::vector<char> gemeldet(static_cast<std::size_t>(a.anzahl), 0);
-    Hoerer hoerer(kRate, anfang, kBand);
+    Hoerer hoerer(kRate, anfang, b.hoererBand);
     // Sample boundaries from the stretch's start, so that the pieces join without a gap at any
     // clock error.
     auto grenze = [&](double s) { return static_cast<std::int64_t>(std::llround(s * echt)); };
@@ -190,7 +281,7 @@ Ergebnis fuehreAus(const Auftrag& a) {
         const double bis = von + KonstVar::kSlotDauer + (k + 1 == a.anzahl ? kNachlauf : 0);
         const std::int64_t p0 = grenze(von), p1 = grenze(bis);
         const int slot = a.von + k;
-        const SlotZufall z = slotZufall(art, leer ? 0 : a.stufe, slot);
+        const SlotZufall z = slotZufall(l.art, l.ziehung, slot);
 
         Erzeugung e;
         e.abtastrate = kRate;
@@ -207,14 +298,16 @@ Ergebnis fuehreAus(const Auftrag& a) {
             e.slots = [](std::int64_t) { return std::vector<Aussendung>{}; };
         } else {
             Aussendung s;
-            s.bake = bakeVon(slot);
-            s.snrDb = snrDb;
-            s.ton = z.ton;
+            s.bake = gesendet(b, slot);
+            s.snrDb = l.snrDb;
+            s.ton = tonVon(l, slot);
             s.verzugMs = z.verzugMs;
             s.steuerung = b.steuerung;
             e.slots = [s, t](std::int64_t x) { return x == t ? std::vector<Aussendung>{s} : std::vector<Aussendung>{}; };
         }
-        const std::vector<float> proben = Hoeren::erzeuge(e);
+        std::vector<float> proben = Hoeren::erzeuge(e);
+        stilleEin(proben, b.stille,
+                  static_cast<double>(slotZeit(a.von) - kBeginn) - kVorlauf + static_cast<double>(p0) / echt, echt);
         r.audioS += static_cast<double>(proben.size()) / kRate;
 
         // Fed as a sound card delivers it, a third of a second at a time.
@@ -228,14 +321,16 @@ Ergebnis fuehreAus(const Auftrag& a) {
                 const std::int64_t j = (f.slot - slotZeit(a.von)) / KonstVar::kSlotDauer;
                 if (j < 0 || j >= a.anzahl) continue;
                 gemeldet[static_cast<std::size_t>(j)] = 1;
+                const int s = a.von + static_cast<int>(j);
+                if (!leer && f.bake != gesendet(b, s) && f.fremdeBake == gesendet(b, s)) ++r.fremd;
                 if (!f.gehoert) continue;
+                ++r.gehoert;
                 if (leer) {
                     ++r.fehlalarme;
                     continue;
                 }
-                const int s = a.von + static_cast<int>(j);
-                if (f.bake != bakeVon(s)) continue;
-                if (!(std::fabs(f.ton - slotZufall(art, a.stufe, s).ton) <= kTonToleranz)) {
+                if (f.bake != gesendet(b, s)) continue;
+                if (!(std::fabs(f.ton - tonVon(l, s)) <= kTonToleranz)) {
                     ++r.falscherTon;
                     continue;
                 }
@@ -492,6 +587,17 @@ int main(int argc, char** argv) {
         for (int v = 0; v < leerSlots; v += laenge)
             auftraege.push_back({-1, static_cast<int>(l), 0, v, std::min(laenge, leerSlots - v)});
     }
+    // The faults' rows: as many slots at each S/N as a step; the silence rows share one empty-slot
+    // condition's count.
+    const auto stilleZeilen =
+        static_cast<int>(std::count_if(kZeilen.begin(), kZeilen.end(), [](const Zeile& z) { return !z.getastet; }));
+    const int slotsJeStille = (leerSlots + stilleZeilen - 1) / stilleZeilen;
+    for (std::size_t z = 0; z < kZeilen.size(); ++z) {
+        const int n = kZeilen[z].getastet ? slotsProStufe : slotsJeStille;
+        for (int st = 0; st < kZeilen[z].snrAnzahl; ++st)
+            for (int v = 0; v < n; v += kStreckeSlots)
+                auftraege.push_back({-1, -1, st, v, std::min(kStreckeSlots, n - v), static_cast<int>(z)});
+    }
     std::stable_sort(auftraege.begin(), auftraege.end(), [](const Auftrag& a, const Auftrag& b) { return a.anzahl > b.anzahl; });
 
     std::vector<Ergebnis> ergebnisse(auftraege.size());
@@ -519,12 +625,15 @@ int main(int argc, char** argv) {
     };
     std::array<Summe, kFaelle.size()> faelle{};
     std::array<Ergebnis, kLeerlaeufe.size()> leer{};
+    std::array<std::array<Ergebnis, kZeilenSnr>, kZeilen.size()> zeilen{};
     double audioGesamt = 0;
     for (std::size_t i = 0; i < auftraege.size(); ++i) {
         const Auftrag& a = auftraege[i];
         const Ergebnis& r = ergebnisse[i];
         audioGesamt += r.audioS;
-        if (a.fall >= 0) {
+        if (a.zeile >= 0) {
+            addiere(zeilen[static_cast<std::size_t>(a.zeile)][static_cast<std::size_t>(a.stufe)], r);
+        } else if (a.fall >= 0) {
             Summe& s = faelle[static_cast<std::size_t>(a.fall)];
             const auto st = static_cast<std::size_t>(a.stufe);
             s.slots[st] += r.slots;
@@ -534,12 +643,7 @@ int main(int argc, char** argv) {
             s.cpuNs += r.cpuNs;
             s.audioS += r.audioS;
         } else {
-            Ergebnis& l = leer[static_cast<std::size_t>(a.leer)];
-            l.slots += r.slots;
-            l.fehlalarme += r.fehlalarme;
-            l.fehlend += r.fehlend;
-            l.cpuNs += r.cpuNs;
-            l.audioS += r.audioS;
+            addiere(leer[static_cast<std::size_t>(a.leer)], r);
         }
     }
     std::array<std::array<double, kStufen>, kFaelle.size()> kurven{};
@@ -567,8 +671,8 @@ int main(int argc, char** argv) {
         s90[c] = snrBei(kurven[c], 0.9);
     }
     bool allesGut = true;
-    std::printf("%-9s %7s %7s  %-22s %9s  %10s %6s  %8s %6s  %s\n", "case", "50% dB", "90% dB", "target 90%",
-                "ideal 90%", "false/1000", "target", "CPU ms/s", "target", "result");
+    std::printf("%-9s %7s %7s  %-22s %9s  %10s %6s %6s  %8s %6s  %s\n", "case", "50% dB", "90% dB", "target 90%",
+                "ideal 90%", "false/1000", "design", "target", "CPU ms/s", "target", "result");
     for (std::size_t c = 0; c < kFaelle.size(); ++c) {
         std::string ziel = "-";
         bool gut = true;
@@ -595,14 +699,15 @@ int main(int argc, char** argv) {
         const double cpu = faelle[c].audioS > 0 ? static_cast<double>(faelle[c].cpuNs) / 1e6 / faelle[c].audioS : NAN;
         gut = gut && hoechstens(fehl, kZielFehlalarmPro1000) && hoechstens(cpu, kZielCpuMsProS);
         allesGut = allesGut && gut;
-        std::printf("%-9s %7s %7s  %-22s %9s  %10.2f %6s  %8.2f %6s  %s\n", kFaelle[c].name, snrText(s50[c]).c_str(),
+        std::printf("%-9s %7s %7s  %-22s %9s  %10.2f %6.2f %6s  %8.2f %6s  %s\n", kFaelle[c].name, snrText(s50[c]).c_str(),
                     snrText(v).c_str(), ziel.c_str(), c == kStetig ? zahlText("%.1f", ideal90).c_str() : "",
-                    fehl, "<=1", cpu, "<=5", gut ? "PASS" : "FAIL");
+                    fehl, 1000 * Hoeren::kFehlalarmEntwurf, "<=1", cpu, "<=5", gut ? "PASS" : "FAIL");
     }
     std::printf("\nFalse detections: ");
     for (std::size_t l = 0; l < kLeerlaeufe.size(); ++l)
         std::printf("%s%d in %d %s empty slots", l ? ", " : "", leer[l].fehlalarme, leer[l].slots, kLeerlaeufe[l].name);
-    std::printf(".\nfading and neu count the steady empty slots: without keying their audio is the same.\n");
+    std::printf(".\ndesign: the rate the detector's thresholds are set for.\n");
+    std::printf("fading and neu count the steady empty slots: without keying their audio is the same.\n");
     std::printf("carrier: each slot heard on its own, the carrier %.0f Hz from that slot's tone.\n", kTraegerAbstand);
     std::printf("ppm: each step heard as one unbroken recording with a +200 ppm sample clock, the empty slots in "
                 "recordings as long.\n");
@@ -642,6 +747,59 @@ int main(int argc, char** argv) {
                         i.lambda90, i.snr90Db);
         }
     std::printf("Steady's mix of calls (%d slots): 90 %% at %.2f dB\n", slotsProStufe, ideal90);
+
+    // The faults, row by row against their targets.
+    std::printf("\nFaults: %d slots at each S/N in stretches of %d, %d a silence row; each row against its target\n",
+                slotsProStufe, kStreckeSlots, slotsJeStille);
+    std::printf("%-29s %6s %6s %6s %6s %6s  %-11s %s\n", "fault", "S/N dB", "slots", "heard", "missed", "other",
+                "target", "result");
+    Ergebnis stille, getastet;
+    for (std::size_t z = 0; z < kZeilen.size(); ++z)
+        for (std::size_t st = 0; st < static_cast<std::size_t>(kZeilen[z].snrAnzahl); ++st) {
+            const Zeile& zeile = kZeilen[z];
+            const Ergebnis& e = zeilen[z][st];
+            const std::string snr = zeile.getastet ? std::to_string(zeile.snr[st]) : "-";
+            switch (zeile.ziel) {
+            case Ziel::alleGehoert: {
+                const bool gut = e.slots > 0 && e.erkannt == e.slots;
+                allesGut = allesGut && gut;
+                std::printf("%-29s %6s %6d %6d %6d %6s  %-11s %s\n", zeile.name, snr.c_str(), e.slots, e.erkannt,
+                            e.slots - e.erkannt, "-", "all heard", gut ? "PASS" : "FAIL");
+                break;
+            }
+            case Ziel::keinerGehoert: {
+                const bool gut = e.gehoert == 0;
+                allesGut = allesGut && gut;
+                std::printf("%-29s %6s %6d %6d %6s %6d  %-11s %s\n", zeile.name, snr.c_str(), e.slots, e.gehoert, "-",
+                            e.fremd, "none heard", gut ? "PASS" : "FAIL");
+                break;
+            }
+            case Ziel::entwurf:
+                addiere(stille, e);
+                std::printf("%-29s %6s %6d %6d %6s %6s  %s\n", zeile.name, snr.c_str(), e.slots, e.fehlalarme, "-", "-",
+                            "together");
+                break;
+            }
+            if (zeile.getastet) addiere(getastet, e);
+        }
+    // The count the design rate allows in this many slots: the rate itself, no allowance for chance.
+    const auto erlaubt = static_cast<int>(std::floor(Hoeren::kFehlalarmEntwurf * stille.slots + 1e-9));
+    const bool stilleGut = stille.fehlalarme <= erlaubt;
+    allesGut = allesGut && stilleGut;
+    std::printf("%-29s %6s %6d %6d %6s %6s  %-11s %s\n", "noise with silence, together", "-", stille.slots,
+                stille.fehlalarme, "-", "-", ("<=" + std::to_string(erlaubt)).c_str(), stilleGut ? "PASS" : "FAIL");
+    std::printf("heard: slots reported heard (one tone: within %.0f Hz of it; the noise rows: false detections).\n"
+                "other: slots that named the beacon keyed instead of the scheduled one as another beacon (information, "
+                "no target).\n",
+                kTonToleranz);
+    std::printf("Noise with silence: %d false detections in %d slots, %.2f per 1,000; the design rate, %.2f per 1,000, "
+                "allows at most %d.\n",
+                stille.fehlalarme, stille.slots, stille.slots ? 1000.0 * stille.fehlalarme / stille.slots : NAN,
+                1000 * Hoeren::kFehlalarmEntwurf, erlaubt);
+    if (getastet.falscherTon) std::printf("%d slots were heard on another tone (counted as missed).\n", getastet.falscherTon);
+    if (getastet.fehlend + stille.fehlend)
+        std::printf("%d slots were never reported (counted as missed, or as no false detection).\n",
+                    getastet.fehlend + stille.fehlend);
 
     if (!svg.empty() && !schreibeSvg(svg, kurven, mix, slotsProStufe)) {
         std::fprintf(stderr, "skalmo-bench-hear: cannot write %s\n", svg.c_str());
