@@ -763,10 +763,14 @@ Befund Analyse::lauf() {
 
 }  // namespace
 
-Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich, Rohwerte* roh) {
+Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich) {
+    return Analyse(f, slot, band, bereich).lauf();
+}
+
+Befund Stufen::erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich, Rohwerte& roh) {
     Analyse a(f, slot, band, bereich);
     auto b = a.lauf();
-    if (roh) *roh = a.rohwerte();
+    roh = a.rohwerte();
     return b;
 }
 

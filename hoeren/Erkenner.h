@@ -26,13 +26,6 @@ inline constexpr double kFensterNach = 9.9;
 inline constexpr double kVerzugMin = -0.3;
 inline constexpr double kVerzugMax = 0.8;
 
-// For calibrating the thresholds on noise: per statistic, the single-cell false-alarm chance
-// of the slot's most extreme value, and the formula's cell count for it.
-struct Rohwerte {
-    double kohaerentQ = 1, kohaerentZellen = 0;
-    double semiQ = 1, semiZellen = 0;
-};
-
-Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich, Rohwerte* roh = nullptr);
+Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich);
 
 }  // namespace Hoeren

@@ -34,7 +34,6 @@ struct Hoerer::Zustand {
     double rateEff = 0;
     double ppm = 0;
     std::deque<std::pair<double, double>> spur;  // (time of slot, delay s) of clear slots
-    std::vector<Rohwerte>* roh = nullptr;
 
     Zustand(double fs, double s, int b, Suchbereich r)
         : abtastrate(fs), start(s), band(b), bereich(r), vorstufe(fs, (r.von + r.bis) / 2) {
@@ -100,8 +99,6 @@ Hoerer::~Hoerer() = default;
 
 double Hoerer::taktfehlerPpm() const { return z_->ppm; }
 
-void Hoerer::sammleRohwerte(std::vector<Rohwerte>* ziel) { z_->roh = ziel; }
-
 std::vector<Befund> Hoerer::fuettere(std::span<const float> proben) {
     auto& z = *z_;
     std::vector<Befund> ergebnis;
@@ -132,9 +129,7 @@ std::vector<Befund> Hoerer::fuettere(std::span<const float> proben) {
             f.rate = z.rateEff;
             f.gueltigAb = gueltigAb;
             f.mitte = (z.bereich.von + z.bereich.bis) / 2;
-            Rohwerte r;
-            auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich, z.roh ? &r : nullptr);
-            if (z.roh) z.roh->push_back(r);
+            auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich);
             z.verfolgen(b);
             ergebnis.push_back(b);
         }

@@ -49,8 +49,6 @@ struct Befund {
     double stummS = 0;
 };
 
-struct Rohwerte;  // Erkenner.h
-
 class Hoerer {
 public:
     // abtastrate: Hz (8000..48000); start: Unix time (s, UTC) of the first sample.
@@ -65,9 +63,6 @@ public:
 
     // The sample clock's error as tracked from the slots heard so far, ppm (0 until known).
     double taktfehlerPpm() const;
-
-    // For calibrating the thresholds: each reported slot's extreme values, in `ziel`.
-    void sammleRohwerte(std::vector<Rohwerte>* ziel);
 
 private:
     struct Zustand;

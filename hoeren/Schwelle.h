@@ -3,6 +3,8 @@
 // follow from the noise statistics and the size of the search.
 #pragma once
 
+#include "Zellenfaktoren.h"
+
 namespace Hoeren {
 
 // False detections the thresholds are designed for, per empty slot: 3 in 10,000, so that the
@@ -17,17 +19,12 @@ inline constexpr double kAnteilSemi = 1.0 / 3;
 // template's coherent span), start cells (range / one Morse element) and the two controllers.
 double suchzellen(double bereichHz, double kohaerenteSpanne, double verzugsBereich, double element);
 
-// Effective cells over the formula's count, measured on noise: the search looks between the
-// formula's cells too (fine steps of tone and start) and the coarse search hands over exactly
-// the places where noise looks most like keying, so the slots' extreme values have a longer
-// tail than independent cells would give. bench/skalmo-hear-kalibrierung measures that tail
-// over 6,000 noise slots, fits its last points and follows it down to each statistic's share
-// of kFehlalarmEntwurf; these are its factors, rounded up. Run it again after changing how the
-// detector searches. (The semi-coherent one grew from 25 when the coherent search came to look
-// at more candidates per tone and follow their starts uphill: it evaluates the semi-coherent
-// sum at those starts too.)
-inline constexpr double kZellenFaktorKohaerent = 34;
-inline constexpr double kZellenFaktorSemi = 59;
+// Effective cells over the formula's count, measured on noise (kZellenFaktorKohaerent,
+// kZellenFaktorSemi): the search looks between the formula's cells too (fine steps of tone and
+// start) and the coarse search hands over exactly the places where noise looks most like
+// keying, so the slots' extreme values have a longer tail than independent cells would give.
+// bench/skalmo-hear-kalibrierung measures that tail over noise slots, fits its last points,
+// follows it down to each statistic's share of kFehlalarmEntwurf and writes the factors there.
 
 // The chance that one noise cell passes t: exponential (coherent) and gamma(k, θ)
 // (semi-coherent), with the noise power estimated from n frames (n = 0: known).

@@ -125,6 +125,15 @@ struct Reihe {
 };
 Passung passung(const Gewichte& g, int shift, const Reihe& reihe, bool semiAuch = true);
 
+// For calibrating the thresholds on noise: per statistic, the single-cell false-alarm chance
+// of the slot's most extreme value, and the formula's cell count for it.
+struct Rohwerte {
+    double kohaerentQ = 1, kohaerentZellen = 0;
+    double semiQ = 1, semiZellen = 0;
+};
+// The whole detector on one window, with the search's extreme values.
+Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich, Rohwerte& roh);
+
 // ---- Stages ------------------------------------------------------------------------------
 
 // Samples without audio: before the recording began, or digital silence (a muted receiver, a

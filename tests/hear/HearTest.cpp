@@ -344,6 +344,22 @@ TEST(HearTest, TextForPeople) {
     EXPECT_EQ(z[6].rfind("# 3 slots, 2 heard", 0), 0u) << z[6];
 }
 
+// 15 m read as 20 m: the beacons keyed are not 20 m's scheduled ones. Nothing is heard, and
+// each slot names the beacon that keyed in it.
+TEST(HearTest, ARecordingOfAnotherBandHearsNothingAndNamesWhoKeyed) {
+    const Lauf l = starte({"--band", "20m", Aufnahmen::kGen});
+    ASSERT_EQ(l.status, 0) << l.fehler;
+    const std::vector<std::string> z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 7u) << l.aus;
+    for (int i : {3, 5}) {
+        EXPECT_EQ(z[static_cast<std::size_t>(i)].find(" heard "), std::string::npos) << z[static_cast<std::size_t>(i)];
+        EXPECT_NE(z[static_cast<std::size_t>(i)].find(i == 3 ? "(OA4B keyed, " : "(4U1UN keyed, "), std::string::npos)
+            << z[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(z[4].find("keyed"), std::string::npos) << z[4];  // the silent slot names nobody
+    EXPECT_EQ(z[6].rfind("# 3 slots, 0 heard; 2 keyed by another beacon", 0), 0u) << z[6];
+}
+
 // The channel asked for is the one heard: the beacon is only on the right.
 TEST(HearTest, TheChannelAskedFor) {
     for (const char* kanal : {"1", "2"}) {

@@ -233,6 +233,10 @@ void zeile(const Hoeren::Befund& b, bool csv) {
                   mitEinheit(evidenz, "dB").c_str(), mitEinheit(qsb, "dB").c_str());
     std::string text = puffer;
     while (!text.empty() && text.back() == ' ') text.pop_back();
+    // Another beacon keyed instead: its call sign, and how late by this slot's clock.
+    if (!h && b.fremdeBake >= 0 && b.fremdeBake < static_cast<int>(KonstVar::kBaken.size()))
+        text += "  (" + std::string(KonstVar::kBaken[static_cast<std::size_t>(b.fremdeBake)].rufzeichen) + " keyed, " +
+                zahl(b.fremdVerzugMs, 0, true) + " ms)";
     std::puts(text.c_str());
 }
 
@@ -403,7 +407,7 @@ int hoere(const Aufruf& a) {
     const auto block = static_cast<sf_count_t>(info.samplerate);
     const auto kanaele = static_cast<std::size_t>(info.channels);
     std::vector<float> verschraenkt(static_cast<std::size_t>(block) * kanaele), kanal(static_cast<std::size_t>(block));
-    std::int64_t gelesen = 0, slots = 0, gehoert = 0;
+    std::int64_t gelesen = 0, slots = 0, gehoert = 0, fremd = 0;
     for (;;) {
         fortschritt.zeige(gelesen, rate);
         const sf_count_t n = sf_readf_float(auf.sf, verschraenkt.data(), block);
@@ -418,6 +422,7 @@ int hoere(const Aufruf& a) {
             zeile(b, a.csv);
             ++slots;
             gehoert += b.gehoert ? 1 : 0;
+            fremd += !b.gehoert && b.fremdeBake >= 0 ? 1 : 0;
         }
     }
     if (sf_error(auf.sf) != SF_ERR_NO_ERROR)
@@ -425,6 +430,8 @@ int hoere(const Aufruf& a) {
     fortschritt.loesche();
     if (!a.csv) {
         std::printf("# %lld slot%s, %lld heard", static_cast<long long>(slots), slots == 1 ? "" : "s", static_cast<long long>(gehoert));
+        // Many of these say the recording's start time, or the band, is not what it was.
+        if (fremd) std::printf("; %lld keyed by another beacon", static_cast<long long>(fremd));
         if (const double ppm = hoerer.taktfehlerPpm(); ppm != 0) std::printf("; sample clock %s ppm", zahl(ppm, 1, true).c_str());
         std::puts("");
     }
