@@ -738,7 +738,7 @@ Befund Analyse::lauf() {
         best.tau = angepasst.tau;
         best.zeichen = std::move(angepasst.zeichen);
         best.element = angepasst.element;
-        if (const auto r = rivaleFinden(reihe, bake_, best.zeichen, best.tau, best.kohaerent, rivalen_)) {
+        if (const auto r = rivaleFinden(reihe, bake_, best.zeichen, best.tau, rivalen_)) {
             rivalTon.emplace_back(ton, best.evidenz);
             if (!fremd) fremd = r;
             continue;

@@ -179,9 +179,9 @@ struct Anpassung {
 Anpassung elementAnpassen(const Reihe& reihe, int bake, int steuerung, double tau, bool kohaerent);
 
 // Whether another call fits the found tone clearly better than the scheduled one (keyed at
-// `tau` as `eigen`); the rival if so. Rivals already found in the slot (`bekannt`) need only
-// fit as well; a new one is added there.
+// `tau` as `eigen`), coherently and semi-coherently; the rival if so. Rivals already found in
+// the slot (`bekannt`) need only fit as well; a new one is added there.
 std::optional<Rivale> rivaleFinden(const Reihe& reihe, int bake, const std::vector<Zeichen>& eigen, double tau,
-                                   bool kohaerent, std::vector<Rivale>& bekannt);
+                                   std::vector<Rivale>& bekannt);
 
 }  // namespace Hoeren::Stufen
