@@ -1,6 +1,7 @@
 #include "Hoerer.h"
 
 #include "Erkenner.h"
+#include "Statistik.h"
 #include "Vorstufe.h"
 #include "scene/Baken.h"
 
@@ -59,9 +60,7 @@ struct Hoerer::Zustand {
                 if (spur[j].first - spur[i].first >= 60)
                     steigungen.push_back((spur[j].second - spur[i].second) / (spur[j].first - spur[i].first));
         if (steigungen.size() < 10) return;
-        auto mitte = steigungen.begin() + static_cast<std::ptrdiff_t>(steigungen.size() / 2);
-        std::nth_element(steigungen.begin(), mitte, steigungen.end());
-        const double s = *mitte;
+        const double s = median(steigungen);
         // Its uncertainty from the spread of the points about the line.
         std::vector<double> rest;
         double mx = 0;
@@ -72,12 +71,7 @@ struct Hoerer::Zustand {
             rest.push_back(y - s * x);
             sxx += (x - mx) * (x - mx);
         }
-        auto rm = rest.begin() + static_cast<std::ptrdiff_t>(rest.size() / 2);
-        std::nth_element(rest.begin(), rm, rest.end());
-        const double a0 = *rm;
-        for (auto& r : rest) r = std::fabs(r - a0);
-        std::nth_element(rest.begin(), rm, rest.end());
-        const double streuung = 1.4826 * *rm;
+        const double streuung = lage(std::move(rest)).streuung;
         const double fehler = streuung / std::sqrt(sxx);
         // Only a drift that is real and worth a few ms over what was seen moves the clock.
         const double spanne = spur.back().first - spur.front().first;

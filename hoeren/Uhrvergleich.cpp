@@ -1,21 +1,13 @@
 #include "Uhrvergleich.h"
 
+#include "Statistik.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
 namespace Hoeren {
-
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-}  // namespace
 
 double laufzeitMs(const KonstVar::Standort& von, int bake) {
     return KonstVar::peilungZurBake(von, bake).km / kLichtKmProMs;
@@ -45,12 +37,11 @@ std::optional<Uhrabweichung> Uhrvergleich::ergebnis() const {
     }
     if (spaet.size() < kUhrMindestSlots || static_cast<int>(baken.size()) < kUhrMindestBaken) return std::nullopt;
     Uhrabweichung a;
-    a.vorMs = median(spaet);
-    std::vector<double> abweichung;
-    for (double s : spaet) abweichung.push_back(std::fabs(s - a.vorMs));
-    // 1.4826 · MAD: the standard deviation for normally spread values, untouched by a few slots
-    // heard over the long path or matched with the wrong timing.
-    a.streuungMs = 1.4826 * median(abweichung);
+    // The spread untouched by a few slots heard over the long path or matched with the wrong
+    // timing.
+    const Lage l = lage(spaet);
+    a.vorMs = l.mitte;
+    a.streuungMs = l.streuung;
     a.slotZahl = static_cast<int>(spaet.size());
     a.baken = static_cast<int>(baken.size());
     return a;

@@ -1,5 +1,6 @@
 #include "hoeren/Erzeuger.h"
 #include "hoeren/Hoerer.h"
+#include "hoeren/Statistik.h"
 #include "hoeren/Uhrvergleich.h"
 #include "scene/Baken.h"
 
@@ -17,6 +18,25 @@ using namespace Hoeren;
 
 constexpr std::int64_t kSlot = 1797336000;  // 2026-12-15 12:00:00 UTC, a slot boundary
 const KonstVar::Standort kBerlin = *KonstVar::leseLocator("JO62qm");
+
+TEST(Statistik, MedianAndSpreadOfOddAndEvenCounts) {
+    struct Fall {
+        std::vector<double> werte;
+        double mitte, streuung;
+    };
+    const Fall faelle[] = {
+        {{7},                   7,   0},
+        {{3, 1, 2},             2,   1.4826},
+        {{10, 14, 12, 100},     13,  1.4826 * 2},       // deviations 3, 1, 1, 87: the middle two 1 and 3
+        {{5, 9, 7, 30, -40},    7,   1.4826 * 2},
+        {{-25, -25, -25, -25},  -25, 0},
+    };
+    for (const Fall& f : faelle) {
+        const Lage l = lage(f.werte);
+        EXPECT_DOUBLE_EQ(l.mitte, f.mitte);
+        EXPECT_DOUBLE_EQ(l.streuung, f.streuung);
+    }
+}
 
 TEST(Uhrvergleich, PathDelayIsTheShortGreatCircleAtTheSpeedOfLight) {
     for (int bake = 0; bake < 18; ++bake) {
