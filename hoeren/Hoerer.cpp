@@ -42,7 +42,7 @@ struct Hoerer::Zustand {
         // Output sample n stands for input sample n·teiler − verzoegerung.
         anker = start - vorstufe.verzoegerung() / abtastrate;
         rateEff = vorstufe.rate();
-        naechsterSlot = static_cast<std::int64_t>(std::ceil(start / KonstVar::kSlotDauer - 1e-9)) * KonstVar::kSlotDauer;
+        naechsterSlot = ersterSlot(start);
     }
     double zeit(long long n) const { return anker + static_cast<double>(n) / rateEff; }
     double index(double t) const { return (t - anker) * rateEff; }
@@ -87,6 +87,11 @@ struct Hoerer::Zustand {
     }
 };
 
+std::int64_t ersterSlot(double start) {
+    constexpr double kRundung = 1e-6;  // s
+    return static_cast<std::int64_t>(std::ceil((start - kRundung) / KonstVar::kSlotDauer)) * KonstVar::kSlotDauer;
+}
+
 Hoerer::Hoerer(double abtastrate, double start, int band, Suchbereich bereich)
     : z_(std::make_unique<Zustand>(abtastrate, start, band, bereich)) {}
 
@@ -107,31 +112,27 @@ std::vector<Befund> Hoerer::fuettere(std::span<const float> proben) {
         const auto iBis = static_cast<long long>(std::ceil(z.index(bis)));
         const long long ende = z.pufferBeginn + static_cast<long long>(z.puffer.size());
         if (iBis > ende) break;
-        // The slot itself must lie within the recording; before its start there is no audio.
-        const double anfang = z.zeit(0) + z.vorstufe.verzoegerung() / z.abtastrate;
-        if (slot + 1e-6 >= anfang) {
-            std::vector<std::complex<float>> fenster(static_cast<size_t>(iBis - iVon));
-            std::size_t gueltigAb = 0;
-            for (long long i = iVon; i < iBis; ++i) {
-                if (i < z.pufferBeginn) {
-                    gueltigAb = static_cast<size_t>(i - iVon + 1);
-                    continue;
-                }
-                fenster[static_cast<size_t>(i - iVon)] = z.puffer[static_cast<size_t>(i - z.pufferBeginn)];
+        std::vector<std::complex<float>> fenster(static_cast<size_t>(iBis - iVon));
+        std::size_t gueltigAb = 0;
+        for (long long i = iVon; i < iBis; ++i) {
+            if (i < z.pufferBeginn) {
+                gueltigAb = static_cast<size_t>(i - iVon + 1);
+                continue;
             }
-            if (iVon < 0) gueltigAb = std::max(gueltigAb, static_cast<size_t>(-iVon));
-            Fenster f;
-            f.z = fenster;
-            f.beginn = z.zeit(iVon) - slot;
-            f.rate = z.rateEff;
-            f.gueltigAb = gueltigAb;
-            f.mitte = (z.bereich.von + z.bereich.bis) / 2;
-            Rohwerte r;
-            auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich, z.roh ? &r : nullptr);
-            if (z.roh) z.roh->push_back(r);
-            z.verfolgen(b);
-            ergebnis.push_back(b);
+            fenster[static_cast<size_t>(i - iVon)] = z.puffer[static_cast<size_t>(i - z.pufferBeginn)];
         }
+        if (iVon < 0) gueltigAb = std::max(gueltigAb, static_cast<size_t>(-iVon));
+        Fenster f;
+        f.z = fenster;
+        f.beginn = z.zeit(iVon) - slot;
+        f.rate = z.rateEff;
+        f.gueltigAb = gueltigAb;
+        f.mitte = (z.bereich.von + z.bereich.bis) / 2;
+        Rohwerte r;
+        auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich, z.roh ? &r : nullptr);
+        if (z.roh) z.roh->push_back(r);
+        z.verfolgen(b);
+        ergebnis.push_back(b);
         z.naechsterSlot += KonstVar::kSlotDauer;
         // Keep what the next slot's window needs.
         const auto behalten = static_cast<long long>(std::floor(z.index(static_cast<double>(z.naechsterSlot) - kFensterVor))) - 2;

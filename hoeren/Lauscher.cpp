@@ -48,8 +48,7 @@ struct Lauscher::Ohr {
 
     Ohr(double rate, double start, const Hoerziel& z)
         : ziel(z), hoerer(rate, start, z.band, z.bereich),
-          // The first slot the Hoerer judges, computed as it does.
-          offen(static_cast<std::int64_t>(std::ceil(start / KonstVar::kSlotDauer - 1e-9)) * KonstVar::kSlotDauer) {}
+          offen(ersterSlot(start)) {}
 };
 
 struct Lauscher::Lauf {
