@@ -218,7 +218,8 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     const bool neuerOrt = e.locator != m_einstellungen.locator || !m_uhrvergleich;
     m_einstellungen = e;
     m_ort = leseLocator(e.locator);
-    if (neuerOrt) m_uhrvergleich = m_ort ? std::optional<Hoeren::Uhrvergleich>(Hoeren::Uhrvergleich(*m_ort)) : std::nullopt;
+    // Without a place the comparison still tells a clock whole slots off.
+    if (neuerOrt) m_uhrvergleich.emplace(m_ort);
     m_rundgangStand.setzeBaender(Hoeren::Baender(e.hoeren.antennen));
     if (m_protokoll) m_protokoll->setLocator(e.locator);
     vcl::HWND fenster = Handle();
