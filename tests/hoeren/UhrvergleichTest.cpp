@@ -184,6 +184,16 @@ Befund slotBefund(const Slot& s, int band = 2) {
     return b;
 }
 
+// The comparison says this, in these words (nullptr: it says something else, or nothing).
+void erwarte(const Uhrvergleich& u, Uhraussage aussage, const char* text) {
+    const auto a = u.ergebnis();
+    const bool gesagt = a && a->aussage == aussage;
+    ASSERT_EQ(gesagt, text != nullptr) << (a ? uhrText(*a) : "nothing");
+    if (gesagt) {
+        EXPECT_EQ(uhrText(*a), text);
+    }
+}
+
 TEST(Uhrvergleich, WholeSlotsOffOnlyWhenOtherBeaconsKeepComing) {
     struct Fall {
         const char* name;
@@ -212,12 +222,7 @@ TEST(Uhrvergleich, WholeSlotsOffOnlyWhenOtherBeaconsKeepComing) {
         SCOPED_TRACE(f.name);
         Uhrvergleich u(kBerlin);
         for (const Slot& s : f.slots) u.nimm(slotBefund(s));
-        const auto a = u.ergebnis();
-        const bool gesagt = a && a->aussage == Uhraussage::GanzeSlots;
-        ASSERT_EQ(gesagt, f.text != nullptr) << (a ? uhrText(*a) : "nothing");
-        if (gesagt) {
-            EXPECT_EQ(uhrText(*a), f.text);
-        }
+        erwarte(u, Uhraussage::GanzeSlots, f.text);
     }
 }
 
@@ -258,12 +263,7 @@ TEST(Uhrvergleich, DelaysAtTheSearchsEdgeSayTheClockIsAtLeastThatFarOff) {
             b.verzugMs = s.verzugMs;  // as searched, the path included
             u.nimm(b);
         }
-        const auto a = u.ergebnis();
-        const bool gesagt = a && a->aussage == Uhraussage::Mindestens;
-        ASSERT_EQ(gesagt, f.text != nullptr) << (a ? uhrText(*a) : "nothing");
-        if (gesagt) {
-            EXPECT_EQ(uhrText(*a), f.text);
-        }
+        erwarte(u, Uhraussage::Mindestens, f.text);
     }
 }
 
