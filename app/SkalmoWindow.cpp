@@ -196,6 +196,8 @@ void TFormSkalmo::aktualisiereTitel() {
     if (m_rundgangAn) teil(tr("Rundgang"));
     // Starting: the first seconds of a stream, not worth a word.
     if (m_lauschen && !m_tonStatus.listening() && m_tonStatus.state != vcl::TAudioState::Starting) teil(tr("kein Ton"));
+    // Audio comes, but only zeros: the radio's side of the cable, not the sound system.
+    else if (m_lauschen && m_tonStumm) teil(tr("Ton stumm"));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
     if (m_protokoll && m_protokoll->zustand() == Gehoert::Protokoll::Zustand::Fehler) teil(tr("Protokoll nicht schreibbar"));
     // Only a change reaches the window system.
@@ -241,6 +243,7 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     if (neuesOhr) {
         m_lauschen.reset();
         m_tonStatus = {};
+        m_tonStumm = false;
         if (!e.hoeren.geraet.empty())
             m_lauschen = std::make_unique<skalmo::Lauschen>(e.hoeren.geraet, e.hoeren.aufnahme ? Gehoert::standardOrdner().string() : std::string(),
                                                             [fenster] { vcl::PostMessage(fenster, WM_LAUSCHEN, 0, 0); });
@@ -287,6 +290,7 @@ void TFormSkalmo::WMlauschen(vcl::TMessage&) {
                                                           [ab](const Hoeren::Lauschbericht& b) { return b.slot > ab; }));
     }
     m_tonStatus = m_lauschen->status();
+    m_tonStumm = m_lauschen->stumm();
     aktualisiereTitel();
 }
 

@@ -56,6 +56,10 @@
         <translation>no sound</translation>
     </message>
     <message>
+        <source>Ton stumm</source>
+        <translation>audio silent</translation>
+    </message>
+    <message>
         <source>kurzer Weg</source>
         <translation>short path</translation>
     </message>
