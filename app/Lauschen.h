@@ -19,7 +19,7 @@ namespace skalmo {
 class Lauschen {
 public:
     // `weck` is called from the audio's or the detector's thread when a report or a new state
-    // waits; it must only post a message. `mitschnitt`: a folder for hourly WAV files, or empty.
+    // (the device's, or its audio gone silent or back) waits; it must only post a message. `mitschnitt`: a folder for hourly WAV files, or empty.
     Lauschen(const std::string& geraet, const std::string& mitschnitt, std::function<void()> weck);
     // The device first, so that no block reaches a detector that is going.
     ~Lauschen();
@@ -32,6 +32,8 @@ public:
     // The reports since the last call, in slot order.
     std::vector<Hoeren::Lauschbericht> abholen();
     vcl::TAudioStatus status() const;
+    // The device gives digital zeros, and has for more than a few seconds.
+    bool stumm() const;
 
 private:
     std::function<void()> m_weck;

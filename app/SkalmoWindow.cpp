@@ -196,6 +196,8 @@ void TFormSkalmo::aktualisiereTitel() {
     if (m_rundgangAn) teil(tr("Rundgang"));
     // Starting: the first seconds of a stream, not worth a word.
     if (m_lauschen && !m_tonStatus.listening() && m_tonStatus.state != vcl::TAudioState::Starting) teil(tr("kein Ton"));
+    // Audio comes, but only zeros: the radio's side of the cable, not the sound system.
+    else if (m_lauschen && m_tonStumm) teil(tr("Ton stumm"));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
     if (m_protokoll && m_protokoll->zustand() == Gehoert::Protokoll::Zustand::Fehler) teil(tr("Protokoll nicht schreibbar"));
     // Only a change reaches the window system.
@@ -218,7 +220,8 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     const bool neuerOrt = e.locator != m_einstellungen.locator || !m_uhrvergleich;
     m_einstellungen = e;
     m_ort = leseLocator(e.locator);
-    if (neuerOrt) m_uhrvergleich = m_ort ? std::optional<Hoeren::Uhrvergleich>(Hoeren::Uhrvergleich(*m_ort)) : std::nullopt;
+    // Without a place the comparison still tells a clock whole slots off.
+    if (neuerOrt) m_uhrvergleich.emplace(m_ort);
     m_rundgangStand.setzeBaender(Hoeren::Baender(e.hoeren.antennen));
     if (m_protokoll) m_protokoll->setLocator(e.locator);
     vcl::HWND fenster = Handle();
@@ -240,6 +243,7 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
     if (neuesOhr) {
         m_lauschen.reset();
         m_tonStatus = {};
+        m_tonStumm = false;
         if (!e.hoeren.geraet.empty())
             m_lauschen = std::make_unique<skalmo::Lauschen>(e.hoeren.geraet, e.hoeren.aufnahme ? Gehoert::standardOrdner().string() : std::string(),
                                                             [fenster] { vcl::PostMessage(fenster, WM_LAUSCHEN, 0, 0); });
@@ -286,6 +290,7 @@ void TFormSkalmo::WMlauschen(vcl::TMessage&) {
                                                           [ab](const Hoeren::Lauschbericht& b) { return b.slot > ab; }));
     }
     m_tonStatus = m_lauschen->status();
+    m_tonStumm = m_lauschen->stumm();
     aktualisiereTitel();
 }
 

@@ -175,6 +175,7 @@ private:
     std::optional<int> m_hinweisBake;  // the beacon whose tooltip is shown
     std::unique_ptr<skalmo::Lauschen> m_lauschen;
     vcl::TAudioStatus m_tonStatus;
+    bool m_tonStumm = false;  // the device delivers digital zeros
     std::vector<Hoeren::Lauschbericht> m_berichte;  // the last day's, oldest first
     Hoeren::Rundgang m_rundgangStand{Hoeren::Baender(0x1F)};
     bool m_rundgangAn = false;

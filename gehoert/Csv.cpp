@@ -70,23 +70,11 @@ std::vector<std::string_view> felder(std::string_view zeile) {
     }
 }
 
-int ziffern(std::string_view t, std::size_t pos, std::size_t n) {
-    int wert = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (i >= t.size() || t[i] < '0' || t[i] > '9') return -1;
-        wert = wert * 10 + (t[i] - '0');
-    }
-    return wert;
-}
-
 // "2026-12-15T12:00:10Z", as csvZeile writes it.
 std::optional<std::int64_t> utc(std::string_view t) {
-    if (t.size() != 20 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != 'Z')
-        return std::nullopt;
-    const int j = ziffern(t, 0, 4), mo = ziffern(t, 5, 2), d = ziffern(t, 8, 2);
-    const int h = ziffern(t, 11, 2), mi = ziffern(t, 14, 2), s = ziffern(t, 17, 2);
-    if (j < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0) return std::nullopt;
-    return Hoeren::unixSekunde(j, mo, d, h, mi, s);
+    const auto unix = Hoeren::leseUtc(t, "YYYY-MM-DDThh:mm:ssZ");
+    if (!unix) return std::nullopt;
+    return static_cast<std::int64_t>(*unix);
 }
 
 struct Spalten {

@@ -1,6 +1,7 @@
 #include "Hoerer.h"
 
 #include "Erkenner.h"
+#include "Statistik.h"
 #include "Vorstufe.h"
 #include "scene/Baken.h"
 
@@ -40,7 +41,7 @@ struct Hoerer::Zustand {
         // Output sample n stands for input sample n·teiler − verzoegerung.
         anker = start - vorstufe.verzoegerung() / abtastrate;
         rateEff = vorstufe.rate();
-        naechsterSlot = static_cast<std::int64_t>(std::ceil(start / KonstVar::kSlotDauer - 1e-9)) * KonstVar::kSlotDauer;
+        naechsterSlot = ersterSlot(start);
     }
     double zeit(long long n) const { return anker + static_cast<double>(n) / rateEff; }
     double index(double t) const { return (t - anker) * rateEff; }
@@ -58,9 +59,7 @@ struct Hoerer::Zustand {
                 if (spur[j].first - spur[i].first >= 60)
                     steigungen.push_back((spur[j].second - spur[i].second) / (spur[j].first - spur[i].first));
         if (steigungen.size() < 10) return;
-        auto mitte = steigungen.begin() + static_cast<std::ptrdiff_t>(steigungen.size() / 2);
-        std::nth_element(steigungen.begin(), mitte, steigungen.end());
-        const double s = *mitte;
+        const double s = median(steigungen);
         // Its uncertainty from the spread of the points about the line.
         std::vector<double> rest;
         double mx = 0;
@@ -71,12 +70,7 @@ struct Hoerer::Zustand {
             rest.push_back(y - s * x);
             sxx += (x - mx) * (x - mx);
         }
-        auto rm = rest.begin() + static_cast<std::ptrdiff_t>(rest.size() / 2);
-        std::nth_element(rest.begin(), rm, rest.end());
-        const double a0 = *rm;
-        for (auto& r : rest) r = std::fabs(r - a0);
-        std::nth_element(rest.begin(), rm, rest.end());
-        const double streuung = 1.4826 * *rm;
+        const double streuung = lage(std::move(rest)).streuung;
         const double fehler = streuung / std::sqrt(sxx);
         // Only a drift that is real and worth a few ms over what was seen moves the clock.
         const double spanne = spur.back().first - spur.front().first;
@@ -91,6 +85,11 @@ struct Hoerer::Zustand {
         spur.clear();
     }
 };
+
+std::int64_t ersterSlot(double start) {
+    constexpr double kRundung = 1e-6;  // s
+    return static_cast<std::int64_t>(std::ceil((start - kRundung) / KonstVar::kSlotDauer)) * KonstVar::kSlotDauer;
+}
 
 Hoerer::Hoerer(double abtastrate, double start, int band, Suchbereich bereich)
     : z_(std::make_unique<Zustand>(abtastrate, start, band, bereich)) {}
@@ -110,29 +109,25 @@ std::vector<Befund> Hoerer::fuettere(std::span<const float> proben) {
         const auto iBis = static_cast<long long>(std::ceil(z.index(bis)));
         const long long ende = z.pufferBeginn + static_cast<long long>(z.puffer.size());
         if (iBis > ende) break;
-        // The slot itself must lie within the recording; before its start there is no audio.
-        const double anfang = z.zeit(0) + z.vorstufe.verzoegerung() / z.abtastrate;
-        if (slot + 1e-6 >= anfang) {
-            std::vector<std::complex<float>> fenster(static_cast<size_t>(iBis - iVon));
-            std::size_t gueltigAb = 0;
-            for (long long i = iVon; i < iBis; ++i) {
-                if (i < z.pufferBeginn) {
-                    gueltigAb = static_cast<size_t>(i - iVon + 1);
-                    continue;
-                }
-                fenster[static_cast<size_t>(i - iVon)] = z.puffer[static_cast<size_t>(i - z.pufferBeginn)];
+        std::vector<std::complex<float>> fenster(static_cast<size_t>(iBis - iVon));
+        std::size_t gueltigAb = 0;
+        for (long long i = iVon; i < iBis; ++i) {
+            if (i < z.pufferBeginn) {
+                gueltigAb = static_cast<size_t>(i - iVon + 1);
+                continue;
             }
-            if (iVon < 0) gueltigAb = std::max(gueltigAb, static_cast<size_t>(-iVon));
-            Fenster f;
-            f.z = fenster;
-            f.beginn = z.zeit(iVon) - slot;
-            f.rate = z.rateEff;
-            f.gueltigAb = gueltigAb;
-            f.mitte = (z.bereich.von + z.bereich.bis) / 2;
-            auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich);
-            z.verfolgen(b);
-            ergebnis.push_back(b);
+            fenster[static_cast<size_t>(i - iVon)] = z.puffer[static_cast<size_t>(i - z.pufferBeginn)];
         }
+        if (iVon < 0) gueltigAb = std::max(gueltigAb, static_cast<size_t>(-iVon));
+        Fenster f;
+        f.z = fenster;
+        f.beginn = z.zeit(iVon) - slot;
+        f.rate = z.rateEff;
+        f.gueltigAb = gueltigAb;
+        f.mitte = (z.bereich.von + z.bereich.bis) / 2;
+        auto b = erkenne(f, z.naechsterSlot, z.band, z.bereich);
+        z.verfolgen(b);
+        ergebnis.push_back(b);
         z.naechsterSlot += KonstVar::kSlotDauer;
         // Keep what the next slot's window needs.
         const auto behalten = static_cast<long long>(std::floor(z.index(static_cast<double>(z.naechsterSlot) - kFensterVor))) - 2;

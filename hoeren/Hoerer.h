@@ -49,6 +49,11 @@ struct Befund {
     double stummS = 0;
 };
 
+// The first slot a Hoerer whose first sample is at `start` (Unix time, s) judges: the first
+// boundary not before it, so that the slot's audio is whole. A start a microsecond after a
+// boundary, by the rounding of a time computed from a sample count, still has that slot.
+std::int64_t ersterSlot(double start);
+
 class Hoerer {
 public:
     // abtastrate: Hz (8000..48000); start: Unix time (s, UTC) of the first sample.

@@ -25,6 +25,10 @@ double stilleAb(int bake) {
     return ende[static_cast<std::size_t>(std::clamp(bake, 0, 17))];
 }
 
+Lauschstand lauschstand(const Befund& b) {
+    return !b.gehoert && b.stummS > kStummHoechstens ? Lauschstand::Luecke : Lauschstand::Gelauscht;
+}
+
 namespace {
 
 constexpr double kRateMin = 8000, kRateMax = 48000;
@@ -48,8 +52,7 @@ struct Lauscher::Ohr {
 
     Ohr(double rate, double start, const Hoerziel& z)
         : ziel(z), hoerer(rate, start, z.band, z.bereich),
-          // The first slot the Hoerer judges, computed as it does.
-          offen(static_cast<std::int64_t>(std::ceil(start / KonstVar::kSlotDauer - 1e-9)) * KonstVar::kSlotDauer) {}
+          offen(ersterSlot(start)) {}
 };
 
 struct Lauscher::Lauf {
@@ -110,8 +113,8 @@ struct Lauscher::Lauf {
         while (naechsterBericht < b.slot) meldeNicht(naechsterBericht, Lauschstand::KeinZiel);
         Lauschbericht r;
         r.slot = b.slot;
-        r.stand = Lauschstand::Gelauscht;
-        r.befund = b;
+        r.stand = lauschstand(b);
+        if (r.gelauscht()) r.befund = b;
         melde(r);
     }
 
@@ -214,8 +217,9 @@ struct Lauscher::Lauf {
 
 Lauscher::Lauscher(Meldung meldung) : Lauscher(std::move(meldung), Einstellungen{}) {}
 
-Lauscher::Lauscher(Meldung meldung, Einstellungen einstellungen)
-    : meldung_(std::move(meldung)), einstellungen_(std::move(einstellungen)), lauf_(std::make_unique<Lauf>(*this)) {
+Lauscher::Lauscher(Meldung meldung, Einstellungen einstellungen, Stummmeldung stummmeldung)
+    : meldung_(std::move(meldung)), einstellungen_(std::move(einstellungen)), stummmeldung_(std::move(stummmeldung)),
+      lauf_(std::make_unique<Lauf>(*this)) {
     faden_ = std::thread([this] { arbeite(); });
 }
 
@@ -230,28 +234,47 @@ Lauscher::~Lauscher() {
 
 void Lauscher::nimm(std::span<const float> proben, double abtastrate, double zeit) {
     if (proben.empty()) return;
+    std::optional<bool> stummNeu;
     {
         const std::lock_guard lock(m_);
-        const double dauer = static_cast<double>(proben.size()) / abtastrate;
-        if (!(abtastrate >= kRateMin && abtastrate <= kRateMax) || !std::isfinite(zeit) ||
-            gepuffert_ + dauer > einstellungen_.pufferSekunden) {
-            verworfen_ += proben.size();
-            lueckeVorgemerkt_ = true;
-            return;
-        }
-        Block b;
-        if (!frei_.empty()) {
-            b.proben = std::move(frei_.back());
-            frei_.pop_back();
-        }
-        b.proben.assign(proben.begin(), proben.end());
-        b.rate = abtastrate;
-        b.zeit = zeit;
-        b.nachLuecke = std::exchange(lueckeVorgemerkt_, false);
-        gepuffert_ += dauer;
-        bloecke_.push_back(std::move(b));
+        stummNeu = pruefeStumm(proben, abtastrate);
+        reiheEin(proben, abtastrate, zeit);
     }
     cv_.notify_one();
+    if (stummNeu && stummmeldung_) stummmeldung_(*stummNeu);
+}
+
+std::optional<bool> Lauscher::pruefeStumm(std::span<const float> proben, double abtastrate) {
+    if (!(abtastrate >= kRateMin && abtastrate <= kRateMax)) return std::nullopt;
+    // Here rather than on the detector's thread: said at once however far behind it is, and
+    // blocks that the full queue drops count too. Real audio ends the scan at its first sample.
+    const bool nullen = std::all_of(proben.begin(), proben.end(), [](float p) { return p == 0.0f; });
+    nullenSekunden_ = nullen ? nullenSekunden_ + static_cast<double>(proben.size()) / abtastrate : 0;
+    const bool stumm = nullenSekunden_ > kStummerEingang;
+    if (stumm == stumm_) return std::nullopt;
+    stumm_ = stumm;
+    return stumm;
+}
+
+void Lauscher::reiheEin(std::span<const float> proben, double abtastrate, double zeit) {
+    const double dauer = static_cast<double>(proben.size()) / abtastrate;
+    if (!(abtastrate >= kRateMin && abtastrate <= kRateMax) || !std::isfinite(zeit) ||
+        gepuffert_ + dauer > einstellungen_.pufferSekunden) {
+        verworfen_ += proben.size();
+        lueckeVorgemerkt_ = true;
+        return;
+    }
+    Block b;
+    if (!frei_.empty()) {
+        b.proben = std::move(frei_.back());
+        frei_.pop_back();
+    }
+    b.proben.assign(proben.begin(), proben.end());
+    b.rate = abtastrate;
+    b.zeit = zeit;
+    b.nachLuecke = std::exchange(lueckeVorgemerkt_, false);
+    gepuffert_ += dauer;
+    bloecke_.push_back(std::move(b));
 }
 
 void Lauscher::luecke() {
@@ -270,6 +293,11 @@ void Lauscher::setzeZiel(std::optional<Hoerziel> ziel, double ab) {
 std::uint64_t Lauscher::verworfeneProben() const {
     const std::lock_guard lock(m_);
     return verworfen_;
+}
+
+bool Lauscher::stumm() const {
+    const std::lock_guard lock(m_);
+    return stumm_;
 }
 
 void Lauscher::arbeite() {

@@ -30,8 +30,23 @@ enum class Lauschstand : std::uint8_t {
     Gelauscht,    // the whole slot on one target: the Befund says whether it was heard
     KeinZiel,     // no target (the radio in another mode, off the beacon frequencies)
     Zielwechsel,  // the target changed while the beacon could key
-    Luecke,       // the audio had a gap, began or changed its rate within the slot
+    Luecke,       // the audio had a gap, began or changed its rate within the slot, or carried
+                  // no sound for more than kStummHoechstens of it (and nothing was heard)
 };
+
+// A slot not heard whose window carried no sound for longer than this (Befund::stummS) was not
+// listened to: a second without audio can swallow the call sign's first letters or the 100-W
+// dash, so "not heard" would say more than the audio did. A heard slot stays heard.
+inline constexpr double kStummHoechstens = 1.0;
+
+// Audio blocks of digital zeros, every sample exactly 0, for longer than this in a row: the
+// input is dead (a muted or unplugged sound card, a receiver switched off at the USB codec),
+// which no radio's noise ever gives.
+inline constexpr double kStummerEingang = 3.0;
+
+// How a slot judged whole by the detector counts: listened to, heard or not, unless it was not
+// heard and carried no sound for longer than kStummHoechstens.
+Lauschstand lauschstand(const Befund& b);
 
 struct Lauschbericht {
     std::int64_t slot = 0;  // Unix second of the slot boundary
@@ -63,8 +78,12 @@ public:
         double mitschnittAufbewahrung = 24 * 3600;
     };
 
+    // Called on the audio thread when the input goes dead (kStummerEingang) or sound comes
+    // again, with the new state; like Meldung, it must only hand it on.
+    using Stummmeldung = std::function<void(bool stumm)>;
+
     explicit Lauscher(Meldung meldung);
-    Lauscher(Meldung meldung, Einstellungen einstellungen);
+    Lauscher(Meldung meldung, Einstellungen einstellungen, Stummmeldung stummmeldung = {});
     // Waits for the listener's run to finish the block it is on (and a report under way); audio
     // still queued is dropped. Its thread ends.
     ~Lauscher();
@@ -87,6 +106,9 @@ public:
 
     // Samples dropped because the queue was full.
     std::uint64_t verworfeneProben() const;
+    // The input is dead: its blocks have been digital zeros for more than kStummerEingang, up
+    // to the block last given to nimm.
+    bool stumm() const;
 
 private:
     struct Block {
@@ -103,9 +125,14 @@ private:
     struct Lauf;
 
     void arbeite();
+    // Under m_: the input's silence after this block (its new state when it changed), and the
+    // block into the queue.
+    std::optional<bool> pruefeStumm(std::span<const float> proben, double abtastrate);
+    void reiheEin(std::span<const float> proben, double abtastrate, double zeit);
 
     Meldung meldung_;
     Einstellungen einstellungen_;
+    Stummmeldung stummmeldung_;
 
     mutable std::mutex m_;
     std::condition_variable cv_;
@@ -115,6 +142,8 @@ private:
     bool lueckeVorgemerkt_ = false;
     std::vector<Wechsel> wechsel_;          // from the GUI thread, not yet taken by the worker
     std::uint64_t verworfen_ = 0;
+    double nullenSekunden_ = 0;  // of digital zeros up to the last block, in a row
+    bool stumm_ = false;
     bool ende_ = false;
 
     std::unique_ptr<Lauf> lauf_;  // the worker's own state

@@ -29,16 +29,8 @@ void schreibe16(std::ofstream& d, std::uint32_t w) {
 // The start in a name "PREFIX-YYYYMMDDTHHMMSSZ.wav", or nothing for any other file.
 std::optional<double> startImNamen(const std::string& name, const std::string& praefix) {
     const std::string kopf = praefix + "-";
-    if (name.size() != kopf.size() + 20 || name.compare(0, kopf.size(), kopf) != 0 || name.compare(name.size() - 5, 5, "Z.wav") != 0)
-        return std::nullopt;
-    const std::string z = name.substr(kopf.size(), 15);
-    if (z[8] != 'T') return std::nullopt;
-    for (std::size_t i = 0; i < z.size(); ++i)
-        if (i != 8 && (z[i] < '0' || z[i] > '9')) return std::nullopt;
-    const auto zahl = [&](std::size_t von, std::size_t laenge) { return std::stoi(z.substr(von, laenge)); };
-    const auto s = unixSekunde(zahl(0, 4), zahl(4, 2), zahl(6, 2), zahl(9, 2), zahl(11, 2), zahl(13, 2));
-    if (!s) return std::nullopt;
-    return static_cast<double>(*s);
+    if (name.compare(0, kopf.size(), kopf) != 0) return std::nullopt;
+    return leseUtc(std::string_view(name).substr(kopf.size()), "YYYYMMDDThhmmssZ.wav");
 }
 
 }  // namespace

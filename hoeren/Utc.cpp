@@ -1,5 +1,6 @@
 #include "Utc.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,72 @@ std::string utcText(double unix, char trenner) {
         t += text;
     }
     return t;
+}
+
+namespace {
+
+constexpr std::string_view kFelder = "YMDhms";  // the pattern's letters, in the order of unixSekunde's arguments
+constexpr std::size_t kBruchStellen = 6;        // microseconds
+
+bool ziffer(char c) { return c >= '0' && c <= '9'; }
+
+// What a text holds where it has the pattern's shape from its start on.
+struct Teile {
+    std::array<int, 6> wert{};
+    std::array<int, 6> stellen{};
+    double bruch = 0;
+    std::size_t laenge = 0;  // characters of the text it took
+};
+
+std::optional<Teile> zerlege(std::string_view text, std::string_view muster) {
+    Teile t;
+    std::size_t i = 0;
+    for (const char p : muster) {
+        if (p == 'f') {
+            if (i >= text.size() || text[i] != '.') continue;  // left off
+            std::size_t n = 0;
+            double teil = 1;
+            for (++i; i < text.size() && ziffer(text[i]); ++i, ++n) t.bruch += (teil /= 10) * (text[i] - '0');
+            if (n < 1 || n > kBruchStellen) return std::nullopt;
+            continue;
+        }
+        if (i >= text.size()) return std::nullopt;
+        const std::size_t feld = kFelder.find(p);
+        if (feld == std::string_view::npos) {
+            if (text[i++] != p) return std::nullopt;
+            continue;
+        }
+        if (!ziffer(text[i])) return std::nullopt;
+        t.wert[feld] = t.wert[feld] * 10 + (text[i++] - '0');
+        ++t.stellen[feld];
+    }
+    t.laenge = i;
+    return t;
+}
+
+std::optional<double> unix(const Teile& t) {
+    const int jahr = t.stellen[0] == 2 ? 2000 + t.wert[0] : t.wert[0];
+    const auto s = unixSekunde(jahr, t.wert[1], t.wert[2], t.wert[3], t.wert[4], t.wert[5]);
+    if (!s) return std::nullopt;
+    return static_cast<double>(*s) + t.bruch;
+}
+
+}  // namespace
+
+std::optional<double> leseUtc(std::string_view text, std::string_view muster) {
+    const auto t = zerlege(text, muster);
+    if (!t || t->laenge != text.size()) return std::nullopt;
+    return unix(*t);
+}
+
+std::optional<double> findeUtc(std::string_view text, std::string_view muster) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && ziffer(text[i - 1])) continue;
+        const auto t = zerlege(text.substr(i), muster);
+        if (!t || (i + t->laenge < text.size() && ziffer(text[i + t->laenge]))) continue;
+        return unix(*t);
+    }
+    return std::nullopt;
 }
 
 }  // namespace Hoeren

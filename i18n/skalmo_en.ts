@@ -56,6 +56,10 @@
         <translation>no sound</translation>
     </message>
     <message>
+        <source>Ton stumm</source>
+        <translation>audio silent</translation>
+    </message>
+    <message>
         <source>kurzer Weg</source>
         <translation>short path</translation>
     </message>
@@ -124,6 +128,22 @@
     <message>
         <source>Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken)</source>
         <translation>The beacons say: the clock is right (± %2 ms, %3 beacons)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht mindestens %1 ms vor (%3 Baken)</source>
+        <translation>The beacons say: the clock is at least %1 ms ahead (%3 beacons)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht mindestens %1 ms nach (%3 Baken)</source>
+        <translation>The beacons say: the clock is at least %1 ms behind (%3 beacons)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht etwa %1 s vor (%3 Baken)</source>
+        <translation>The beacons say: the clock is about %1 s ahead (%3 beacons)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht etwa %1 s nach (%3 Baken)</source>
+        <translation>The beacons say: the clock is about %1 s behind (%3 beacons)</translation>
     </message>
     <message>
         <source>synchronisieren</source>

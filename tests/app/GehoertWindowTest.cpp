@@ -215,4 +215,24 @@ TEST(UhrNachBaken, TheHelpWindowSaysWhatTheBeaconsSay) {
     SkalmoWindow::StartVorgaben = {};
 }
 
+// The computer's clock 10 s slow: in each slot the next slot's beacon is keyed. Without a place
+// set, the help window says so once four such slots of four beacons are in, not before.
+TEST(UhrNachBaken, AClockWholeSlotsOffIsSaidWithoutAPlaceToo) {
+    SkalmoWindow::StartVorgaben = {};
+    startWindows(at(12, 3, 5));
+    ASSERT_NE(SyncWindow::FormSync, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SyncWindow::FormSync->text().find("Die Baken sagen"), std::string::npos) << i;
+        Hoeren::Befund b = befund(kMittag + 10 * i, 2, false, 0);
+        b.fremdeBake = KonstVar::bakeAufBand(KonstVar::zyklusSekunde(b.slot + 10), 2);
+        b.fremdVerzugMs = 45;
+        FormSkalmo->hoere(b);
+    }
+    const std::string text = SyncWindow::FormSync->text();
+    EXPECT_NE(text.find("Die Baken sagen: die Uhr geht etwa 10 s nach (4 Baken)"), std::string::npos) << text;
+    EXPECT_NE(SyncWindow::FormSync->accessibleDescription().find("etwa 10 s nach"), std::string::npos);
+    closeWindows();
+    SkalmoWindow::StartVorgaben = {};
+}
+
 }  // namespace

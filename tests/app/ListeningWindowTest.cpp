@@ -124,4 +124,25 @@ TEST_F(ListeningWindow, NoDeviceIsSaidInTheTitleAndTheClockGoesOn) {
     })) << titel();
 }
 
+// Nothing played: the null sink's monitor gives digital zeros, which the title says after a few
+// seconds, and a tone played takes back. The device itself is there all along: no "kein Ton".
+TEST_F(ListeningWindow, ADeviceGivingOnlyZerosIsSaidInTheTitleUntilSoundComes) {
+    PulseServer server;
+    ASSERT_TRUE(server.laeuft());
+    SkalmoWindow::StartVorgaben.ton = PulseServer::kQuelle;
+    SkalmoWindow::StartVorgaben.band = 2;
+    startWindows(at(12, 0, 5));
+    ASSERT_TRUE(wartenBis([&] {
+        processEvents();
+        return titel().find("Ton stumm") != std::string::npos;
+    })) << titel();
+    EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
+    Ton ton(server, 1000, 0.1);
+    ASSERT_TRUE(wartenBis([&] {
+        processEvents();
+        return titel().find("Ton stumm") == std::string::npos;
+    })) << titel();
+    EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
+}
+
 }  // namespace

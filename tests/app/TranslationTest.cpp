@@ -3,6 +3,7 @@
 // desktop's language decides which one a user sees.
 #include "support/Gezeigt.h"
 
+#include "hoeren/Uhrvergleich.h"
 #include "platform/core/Trace.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Translation.h"
@@ -233,6 +234,49 @@ TEST_F(Sprache, TheTitleAndTheTooltipInEnglish) {
               "4X6TU · Tel Aviv, Israel · KM72jb\n"
               "short path 134° · 2854 km, long path 314° · 37176 km\n"
               "20 m in 2:50, 17 m now, 15 m in 0:10, 12 m in 0:20, 10 m in 0:30");
+    EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
+    schliesseFenster();
+}
+
+// The help window's line of what the beacons say of the clock: every form of it in English, and
+// shown so when the slots say the clock is whole slots off.
+TEST_F(Sprache, WhatTheBeaconsSayOfTheClockInEnglish) {
+    ASSERT_EQ(skalmo::setLanguage("en"), "en");
+    const auto tr = [](const char* t) { return vcl::Translate("TFormSync", t); };
+    struct Fall {
+        Hoeren::Uhraussage aussage;
+        double vorMs;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {Hoeren::Uhraussage::Genau,      40,     "The beacons say: the clock is 40 ms ahead (± 6 ms, 7 beacons)"},
+        {Hoeren::Uhraussage::Genau,      -40,    "The beacons say: the clock is 40 ms behind (± 6 ms, 7 beacons)"},
+        {Hoeren::Uhraussage::Genau,      0,      "The beacons say: the clock is right (± 6 ms, 7 beacons)"},
+        {Hoeren::Uhraussage::Mindestens, 700,    "The beacons say: the clock is at least 700 ms ahead (7 beacons)"},
+        {Hoeren::Uhraussage::Mindestens, -200,   "The beacons say: the clock is at least 200 ms behind (7 beacons)"},
+        {Hoeren::Uhraussage::GanzeSlots, 10000,  "The beacons say: the clock is about 10 s ahead (7 beacons)"},
+        {Hoeren::Uhraussage::GanzeSlots, -30000, "The beacons say: the clock is about 30 s behind (7 beacons)"},
+    };
+    for (const Fall& f : faelle) {
+        Hoeren::Uhrabweichung a;
+        a.aussage = f.aussage;
+        a.vorMs = f.vorMs;
+        a.streuungMs = 6;
+        a.baken = 7;
+        EXPECT_EQ(Hoeren::uhrText(a, tr), f.text);
+    }
+    starteFenster(um(12, 3, 5));
+    constexpr std::int64_t kSlot = 1'797'336'000;  // 2026-12-15 12:00:00 UTC
+    for (int i = 0; i < 4; ++i) {
+        Hoeren::Befund b;
+        b.slot = kSlot + 10 * i;
+        b.band = 2;
+        b.bake = KonstVar::bakeAufBand(KonstVar::zyklusSekunde(b.slot), 2);
+        b.fremdeBake = KonstVar::bakeAufBand(KonstVar::zyklusSekunde(b.slot - 10), 2);
+        b.fremdVerzugMs = 40;
+        FormSkalmo->hoere(b);
+    }
+    EXPECT_NE(FormSync->text().find("The beacons say: the clock is about 10 s ahead (4 beacons)"), std::string::npos) << FormSync->text();
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
     schliesseFenster();
 }

@@ -238,6 +238,76 @@ TEST(Lauscher, AStalledConsumerDoesNotHoldUpTheAudio) {
     }
 }
 
+TEST(Lauscher, ASlotWithoutSoundIsNotListenedToUnlessHeard) {
+    struct Fall {
+        const char* name;
+        bool gehoert;
+        double stummS;
+        Lauschstand stand;
+    };
+    const Fall faelle[] = {
+        {"sound throughout, not heard",            false, 0,    Lauschstand::Gelauscht},
+        {"a second without sound, not heard",      false, 1.0,  Lauschstand::Gelauscht},
+        {"more than a second without, not heard",  false, 1.05, Lauschstand::Luecke},
+        {"no sound at all",                        false, 10.3, Lauschstand::Luecke},
+        {"heard all the same",                     true,  4,    Lauschstand::Gelauscht},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Befund b;
+        b.gehoert = f.gehoert;
+        b.stummS = f.stummS;
+        EXPECT_EQ(lauschstand(b), f.stand);
+    }
+}
+
+TEST(Lauscher, ADeadInputIsSaidUntilSoundComesAgain) {
+    enum class Art { Nullen, Rauschen, Leise, EinWert };
+    struct Stueck {
+        double sekunden;  // in blocks of 0.1 s
+        Art art;
+        bool stumm;       // said after it
+    };
+    struct Fall {
+        const char* name;
+        std::vector<Stueck> stuecke;
+    };
+    const Fall faelle[] = {
+        {"five seconds of zeros, then sound",      {{5, Art::Nullen, true}, {0.1, Art::Rauschen, false}, {2, Art::Rauschen, false}}},
+        {"zeros for 2.9 s are not yet dead",       {{2.9, Art::Nullen, false}, {0.5, Art::Rauschen, false}}},
+        {"one sample not zero breaks the run",     {{2, Art::Nullen, false}, {0.1, Art::EinWert, false}, {2, Art::Nullen, false},
+                                                    {1.5, Art::Nullen, true}}},
+        {"sound far below any noise is sound",     {{6, Art::Leise, false}}},
+        {"dead again after sound",                 {{4, Art::Nullen, true}, {1, Art::Rauschen, false}, {3.5, Art::Nullen, true}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<bool> meldungen, soll;
+        Lauscher l({}, geraeumig(), [&](bool stumm) { meldungen.push_back(stumm); });
+        double t = static_cast<double>(kSlot);
+        std::uint32_t z = 1;
+        bool vorher = false;
+        for (const Stueck& st : f.stuecke) {
+            for (int k = 0; k < static_cast<int>(std::lround(st.sekunden * 10)); ++k) {
+                std::vector<float> block(static_cast<std::size_t>(kRate / 10), 0.0f);
+                for (float& p : block) {
+                    z = z * 1103515245u + 12345u;
+                    const float r = static_cast<float>(z >> 8) / 16777216.0f - 0.5f;
+                    p = st.art == Art::Rauschen ? 0.1f * r : st.art == Art::Leise ? 1e-6f * r : 0.0f;
+                }
+                if (st.art == Art::EinWert) block[block.size() / 2] = -1.0f / 32768;
+                l.nimm(block, kRate, t);
+                t += 0.1;
+            }
+            EXPECT_EQ(l.stumm(), st.stumm) << st.sekunden << " s";
+            if (st.stumm != vorher) soll.push_back(st.stumm);
+            vorher = st.stumm;
+        }
+        // Each change said once, as it happened.
+        EXPECT_EQ(meldungen, soll);
+    }
+}
+
 TEST(Lauscher, RecordsHourlyFilesNamedByTheirStart) {
     const auto ordner = std::filesystem::temp_directory_path() / "skalmo-lauscher-test";
     std::filesystem::remove_all(ordner);

@@ -69,14 +69,10 @@ double zahl(const std::string& name, const std::string& wert) {
 
 // "YYYY-MM-DDTHH:MM:SSZ" (the Z may be left off; the time is UTC either way).
 std::optional<double> unixZeit(const std::string& t) {
-    int jahr = 0, monat = 0, tag = 0, stunde = 0, minute = 0, sekunde = 0, gelesen = 0;
-    if (std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &jahr, &monat, &tag, &stunde, &minute, &sekunde, &gelesen) != 6)
-        return std::nullopt;
-    const std::string_view rest = std::string_view(t).substr(static_cast<std::size_t>(gelesen));
-    if (!(rest.empty() || rest == "Z") || t.size() < 19) return std::nullopt;
-    const auto unix = Hoeren::unixSekunde(jahr, monat, tag, stunde, minute, sekunde);
-    if (jahr < 1970 || !unix) return std::nullopt;
-    return static_cast<double>(*unix);
+    auto unix = Hoeren::leseUtc(t, "YYYY-MM-DDThh:mm:ssZ");
+    if (!unix) unix = Hoeren::leseUtc(t, "YYYY-MM-DDThh:mm:ss");
+    if (!unix || *unix < 0) return std::nullopt;
+    return unix;
 }
 
 bool endetAufWav(const std::string& pfad) {

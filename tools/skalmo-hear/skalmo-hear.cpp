@@ -129,60 +129,15 @@ std::string usageText() {
 
 // ---- Times ------------------------------------------------------------------------------------
 
-// The digits of text[pos, pos + n) as a number; -1 when any is no digit.
-int ziffern(std::string_view text, std::size_t pos, std::size_t n) {
-    int wert = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-        wert = wert * 10 + (text[i] - '0');
-    }
-    return wert;
-}
-
 // --start: "YYYY-MM-DDTHH:MM:SS", an optional fraction of a second, and "Z": always UTC, said so.
-std::optional<double> leseStart(std::string_view t) {
-    if (t.size() < 20 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t.back() != 'Z')
-        return std::nullopt;
-    const int j = ziffern(t, 0, 4), mo = ziffern(t, 5, 2), d = ziffern(t, 8, 2);
-    const int h = ziffern(t, 11, 2), mi = ziffern(t, 14, 2), s = ziffern(t, 17, 2);
-    if (j < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0) return std::nullopt;
-    double bruch = 0;
-    if (t.size() > 20) {  // ".5", ".250", up to microseconds
-        const std::size_t n = t.size() - 21;
-        if (t[19] != '.' || n < 1 || n > 6 || ziffern(t, 20, n) < 0) return std::nullopt;
-        bruch = ziffern(t, 20, n) / std::pow(10.0, static_cast<double>(n));
-    }
-    const auto unix = Hoeren::unixSekunde(j, mo, d, h, mi, s);
-    if (!unix) return std::nullopt;
-    return static_cast<double>(*unix) + bruch;
-}
-
-// Where a pattern ('9' a digit, anything else itself) first occurs in a name with no digit right
-// before or after it, so that a longer run of digits is not read as a time.
-std::optional<std::size_t> finde(std::string_view name, std::string_view muster) {
-    const auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t i = 0; i + muster.size() <= name.size(); ++i) {
-        bool passt = (i == 0 || !ziffer(name[i - 1])) && (i + muster.size() == name.size() || !ziffer(name[i + muster.size()]));
-        for (std::size_t k = 0; passt && k < muster.size(); ++k)
-            passt = muster[k] == '9' ? ziffer(name[i + k]) : name[i + k] == muster[k];
-        if (passt) return i;
-    }
-    return std::nullopt;
-}
+std::optional<double> leseStart(std::string_view t) { return Hoeren::leseUtc(t, "YYYY-MM-DDThh:mm:ssfZ"); }
 
 // The start of a recording from its file name (not its folders): skalmo-gen's
 // "…20261215T120000Z…" or WSJT-X's "261215_120000" (UTC, 20yy).
 std::optional<double> startAusName(std::string_view pfad) {
     const std::string_view name = pfad.substr(pfad.find_last_of('/') == std::string_view::npos ? 0 : pfad.find_last_of('/') + 1);
-    std::optional<std::int64_t> unix;
-    if (const auto i = finde(name, "99999999T999999Z"))
-        unix = Hoeren::unixSekunde(ziffern(name, *i, 4), ziffern(name, *i + 4, 2), ziffern(name, *i + 6, 2), ziffern(name, *i + 9, 2),
-                        ziffern(name, *i + 11, 2), ziffern(name, *i + 13, 2));
-    else if (const auto k = finde(name, "999999_999999"))
-        unix = Hoeren::unixSekunde(2000 + ziffern(name, *k, 2), ziffern(name, *k + 2, 2), ziffern(name, *k + 4, 2), ziffern(name, *k + 7, 2),
-                        ziffern(name, *k + 9, 2), ziffern(name, *k + 11, 2));
-    if (!unix) return std::nullopt;
-    return static_cast<double>(*unix);
+    if (const auto skalmo = Hoeren::findeUtc(name, "YYYYMMDDThhmmssZ")) return skalmo;
+    return Hoeren::findeUtc(name, "YYMMDD_hhmmss");
 }
 
 // ---- Option values ----------------------------------------------------------------------------
