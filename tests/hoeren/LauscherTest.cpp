@@ -261,6 +261,31 @@ TEST(Lauscher, ASlotWithoutSoundIsNotListenedToUnlessHeard) {
     }
 }
 
+// The whole way: noise whose sound stops for 6 s in the middle of a slot (a receiver muted
+// while the station transmits). That slot is not listened to; the ones around it are, and the
+// beacons in them are heard.
+TEST(Lauscher, AMutedStretchInsideASlotIsNotListenedTo) {
+    Sammler s;
+    auto x = audio(2, 31, 4);
+    const auto von = static_cast<std::size_t>((1 + 12) * kRate), bis = static_cast<std::size_t>((1 + 18) * kRate);
+    for (std::size_t i = von; i < bis; ++i) x[i] = 0;
+    {
+        Lauscher l(s.meldung(), geraeumig());
+        l.setzeZiel(k15m, static_cast<double>(kSlot) - 100);
+        speise(l, x, static_cast<double>(kSlot) - 1);
+        s.warte(4);
+    }
+    const auto& b = s.berichte;
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[1].stand, Lauschstand::Gelauscht);
+    EXPECT_TRUE(b[1].befund.gehoert);
+    EXPECT_EQ(b[2].slot, kSlot + 10);
+    EXPECT_EQ(b[2].stand, Lauschstand::Luecke);
+    EXPECT_FALSE(b[2].befund.gehoert);
+    EXPECT_EQ(b[3].stand, Lauschstand::Gelauscht);
+    EXPECT_TRUE(b[3].befund.gehoert);
+}
+
 TEST(Lauscher, ADeadInputIsSaidUntilSoundComesAgain) {
     enum class Art { Nullen, Rauschen, Leise, EinWert };
     struct Stueck {
