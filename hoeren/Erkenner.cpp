@@ -47,6 +47,8 @@ constexpr int kStartNah = 1;
 constexpr int kStartBergauf = 8;
 constexpr int kStartWeit = 20;
 constexpr int kStartWeitGeprueft = 2;
+// The share of a keying's energy that must fall on audio for a start to be judged at all.
+constexpr double kMindestensGehoert = 0.5;
 // A dash counts as heard at 1 % false alarm at its known tone and time.
 constexpr double kStrichSchwelle = 4.605;
 
@@ -82,6 +84,8 @@ private:
     std::vector<Rivale> rivalen_;  // found keying this slot
     // The fine bin's frames turned to the hit's tone.
     std::vector<cd> gedreht(const Treffer& t) const;
+    // The noise power per frame in the bins a few away from this one.
+    double rauschDaneben(int bin) const;
     bool messen(const Treffer& t, Befund& b);
     // A template's coherent sum over a bin's frames at δ Hz off the bin's frequency.
     cd summe(const Gewichte& g, int shift, std::span<const cf> y, double delta) const;
@@ -89,6 +93,7 @@ private:
     // whole frames later (the search steps by frames), so one layout serves every start.
     double basisTau(int c) const { return kSteuerungen[static_cast<size_t>(c)].versatz + kVerzugMin; }
     std::array<Gewichte, 2> basis_;
+    std::array<double, 2> basisEnergie_{};  // Σv² of each, all frames
     std::vector<cd> rasterStart_, rasterSchritt_;  // the semi-coherent sum's tone grid per frame
     std::span<const cf> reihe(int j) const { return {fein_.data() + static_cast<size_t>(j) * static_cast<size_t>(r_.frames), static_cast<size_t>(r_.frames)}; }
     void schwellen(int c, double sumV, double sumV2, int rausch, double& tCoh, double& tSemi);
@@ -337,6 +342,26 @@ cd Analyse::summe(const Gewichte& g, int shift, std::span<const cf> y, double de
     return s;
 }
 
+double Analyse::rauschDaneben(int bin) const {
+    // 4 to 6 bins (about 120 to 190 Hz) either side: off the tone and its keying's near
+    // sidebands, near enough for the same noise. The median of the six keeps another beacon out.
+    std::vector<double> werte;
+    for (int d : {-6, -5, -4, 4, 5, 6}) {
+        const int j = bin + d;
+        if (j < 0 || j >= feinBins_) continue;
+        const auto y = reihe(j);
+        double summe = 0;
+        int n = 0;
+        for (int k = 0; k < r_.frames; ++k)
+            if (gueltig_[static_cast<size_t>(k)]) {
+                summe += std::norm(y[static_cast<size_t>(k)]);
+                ++n;
+            }
+        if (n > 0) werte.push_back(summe / n);
+    }
+    return median(werte);
+}
+
 std::vector<cd> Analyse::gedreht(const Treffer& t) const {
     const auto y = reihe(t.bin);
     std::vector<cd> rot;
@@ -472,7 +497,10 @@ Treffer Analyse::fein(const Kandidat& k) {
         if (shift < -1 || shift > lagMax + 1) return;
         std::fill(u.begin(), u.end(), cf{});
         const double sumV = vorlagenEnergie(basis, shift, gueltig_);
-        if (sumV <= 0) return;
+        // A keying that falls mostly where there was no audio is not judged: its few frames
+        // left would be measured against a noise level found elsewhere, and where the audio
+        // stops, the edge itself looks like keying.
+        if (sumV <= 0 || sumV < kMindestensGehoert * basisEnergie_[static_cast<size_t>(c)]) return;
         Segmentierung teile(sumV, r_.H);
         const int segmente = teile.anzahl();
         zs.assign(static_cast<size_t>(segmente * kRaster), cd{});
@@ -707,7 +735,10 @@ Befund Analyse::lauf() {
     grobSpektrum();
     if (grobBins_ == 0 || grobFrames_ <= 0) return b;
     feinSpektrum();
-    for (int c = 0; c < 2; ++c) basis_[static_cast<size_t>(c)] = gewichte(eigene_[static_cast<size_t>(c)], basisTau(c), r_);
+    for (int c = 0; c < 2; ++c) {
+        basis_[static_cast<size_t>(c)] = gewichte(eigene_[static_cast<size_t>(c)], basisTau(c), r_);
+        basisEnergie_[static_cast<size_t>(c)] = vorlagenEnergie(basis_[static_cast<size_t>(c)], 0, std::vector<uint8_t>(static_cast<size_t>(r_.frames), 1));
+    }
     drehung(r_, -kRasterSchritt * (kRaster / 2), rasterStart_);
     rasterSchritt_.resize(static_cast<size_t>(r_.frames));
     for (int n = 0; n < r_.frames; ++n)
@@ -738,7 +769,11 @@ Befund Analyse::lauf() {
         best.tau = angepasst.tau;
         best.zeichen = std::move(angepasst.zeichen);
         best.element = angepasst.element;
-        if (const auto r = rivaleFinden(reihe, bake_, best.zeichen, best.tau, rivalen_)) {
+        // Weighed against the noise beside the tone: the hit's own noise level comes from its
+        // bin away from the scheduled keying, where another beacon's keying may be.
+        const double daneben = rauschDaneben(best.bin);
+        const Reihe vergleich{w, gueltig_, daneben > 0 ? std::min(best.sigma2, daneben) : best.sigma2, r_};
+        if (const auto r = rivaleFinden(vergleich, bake_, best.zeichen, best.tau, rivalen_)) {
             rivalTon.emplace_back(ton, best.evidenz);
             if (!fremd) fremd = r;
             continue;

@@ -108,14 +108,16 @@ TEST(Traeger, ASteadyCarrierIsRemovedAndTheBeaconStays) {
 // slow), weak or strong, or a recording of 15 m read as 20 m or 10 m: never the scheduled
 // beacon heard. Where the other call is clear, it is named.
 TEST(Identitaet, AnotherCallIsNeverTheScheduledOne) {
-    for (double snr : {-20.0, -10.0, 0.0}) {
+    // A strong one spreads its keying over the bin's own noise estimate: weighed against the
+    // noise beside the tone, it still comes out clearly better.
+    for (double snr : {-20.0, -10.0, 0.0, 10.0}) {
         SCOPED_TRACE(snr);
         auto e = slots(6, 40 + static_cast<std::uint64_t>(snr + 30));
         e.slots = [snr](std::int64_t s) {
             Aussendung a;
             a.bake = geplant(s - 10);
             a.snrDb = snr;
-            a.ton = 1400;
+            a.ton = snr > 0 ? 2300 : 1400;
             a.verzugMs = 60;
             return std::vector<Aussendung>{a};
         };
@@ -164,9 +166,16 @@ TEST(Identitaet, TheScheduledBeaconBesideAStrongerRival) {
 // Noise, then digital zeros from a point in a slot on (a muted receiver, a stopped player):
 // nothing heard, and the stretch without audio is said.
 TEST(Stille, DigitalZerosAreNotListenedAndMakeNoDetection) {
-    for (double ab : {0.0, 3.0, 9.7}) {
-        SCOPED_TRACE(ab);
-        auto e = slots(3, 60 + static_cast<std::uint64_t>(ab * 10));
+    // From 0 s: the slot's window holds 0.4 s of noise before the boundary, and where it
+    // stops, the edge looked like the start of a keying in a third of such slots (seeds).
+    struct Fall {
+        double ab;
+        std::uint64_t seed;
+    };
+    const Fall faelle[] = {{0, 60}, {0, 61}, {0, 62}, {0, 63}, {0, 64}, {0, 65}, {3, 66}, {9.7, 67}};
+    for (const auto& [ab, seed] : faelle) {
+        SCOPED_TRACE(testing::Message() << ab << " s, seed " << seed);
+        auto e = slots(3, seed);
         e.slots = [](std::int64_t) { return std::vector<Aussendung>{}; };
         auto x = erzeuge(e);
         // Zeros from `ab` s into the second slot to 5 s into the third.
