@@ -737,7 +737,9 @@ Befund Analyse::lauf() {
     feinSpektrum();
     for (int c = 0; c < 2; ++c) {
         basis_[static_cast<size_t>(c)] = gewichte(eigene_[static_cast<size_t>(c)], basisTau(c), r_);
-        basisEnergie_[static_cast<size_t>(c)] = vorlagenEnergie(basis_[static_cast<size_t>(c)], 0, std::vector<uint8_t>(static_cast<size_t>(r_.frames), 1));
+        double energie = 0;
+        for (float v : basis_[static_cast<size_t>(c)].wert) energie += static_cast<double>(v) * v;
+        basisEnergie_[static_cast<size_t>(c)] = energie;
     }
     drehung(r_, -kRasterSchritt * (kRaster / 2), rasterStart_);
     rasterSchritt_.resize(static_cast<size_t>(r_.frames));

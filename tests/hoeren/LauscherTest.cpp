@@ -103,16 +103,20 @@ void speise(Lauscher& l, const std::vector<float>& x, double start) {
     speise(l, x, start, [](double&, Lauscher&) { return true; });
 }
 
-TEST(Lauscher, ReportsTheScheduledBeaconWithItsToneAndDelay) {
+// 31 s of 15 m's audio from a second before kSlot, listened to live: the four reports.
+std::vector<Lauschbericht> hoereAuf15m(const std::vector<float>& x) {
     Sammler s;
-    const auto x = audio(2, 31, 1);
     {
         Lauscher l(s.meldung(), geraeumig());
         l.setzeZiel(k15m, static_cast<double>(kSlot) - 100);
         speise(l, x, static_cast<double>(kSlot) - 1);
         s.warte(4);
     }
-    const auto& b = s.berichte;
+    return s.berichte;
+}
+
+TEST(Lauscher, ReportsTheScheduledBeaconWithItsToneAndDelay) {
+    const auto b = hoereAuf15m(audio(2, 31, 1));
     ASSERT_EQ(b.size(), 4u);
     // The audio began a second before the first full slot: the slot before is not listened to.
     EXPECT_EQ(b[0].slot, kSlot - 10);
@@ -265,17 +269,10 @@ TEST(Lauscher, ASlotWithoutSoundIsNotListenedToUnlessHeard) {
 // while the station transmits). That slot is not listened to; the ones around it are, and the
 // beacons in them are heard.
 TEST(Lauscher, AMutedStretchInsideASlotIsNotListenedTo) {
-    Sammler s;
     auto x = audio(2, 31, 4);
     const auto von = static_cast<std::size_t>((1 + 12) * kRate), bis = static_cast<std::size_t>((1 + 18) * kRate);
     for (std::size_t i = von; i < bis; ++i) x[i] = 0;
-    {
-        Lauscher l(s.meldung(), geraeumig());
-        l.setzeZiel(k15m, static_cast<double>(kSlot) - 100);
-        speise(l, x, static_cast<double>(kSlot) - 1);
-        s.warte(4);
-    }
-    const auto& b = s.berichte;
+    const auto b = hoereAuf15m(x);
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b[1].stand, Lauschstand::Gelauscht);
     EXPECT_TRUE(b[1].befund.gehoert);
