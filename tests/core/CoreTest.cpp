@@ -136,11 +136,21 @@ TEST(DateTime, UtcIgnoresTheTimeZone) {
 TEST(DateTime, SystemClockReadAsUtcOnlyWhenAsked) {
     const ZoneGuard zone("IST-5:30");
     ASSERT_FALSE(SystemClockUtc());  // local time is the default
-    // The reading must lie between the seconds read around it, in the zone asked for.
-    const auto between = [](TDateTime (*convert)(std::int64_t, long)) {
-        const std::time_t vorher = std::time(nullptr);
+    // The reading must lie between the seconds read around it, in the zone asked for. Read from
+    // the same clock: time() may come from the coarse clock, up to a tick behind it.
+    const auto sekunde = [] {
+#ifdef _WIN32
+        return static_cast<std::int64_t>(std::time(nullptr));
+#else
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<std::int64_t>(ts.tv_sec);
+#endif
+    };
+    const auto between = [&sekunde](TDateTime (*convert)(std::int64_t, long)) {
+        const std::int64_t vorher = sekunde();
         const TDateTime jetzt = SystemNow();
-        const std::time_t nachher = std::time(nullptr);
+        const std::int64_t nachher = sekunde();
         return convert(vorher, 0) <= jetzt && jetzt < convert(nachher + 1, 0);
     };
     EXPECT_TRUE(between(LocalFromUnix));
