@@ -9,11 +9,13 @@
 // silence (false detections at most the design rate). Prints the tables; figures are never
 // asserted (--strict: status 1 on a target missed).
 //
-//   skalmo-bench-hear [--slots N] [--empty N] [--threads N] [--quick] [--svg PATH] [--strict]
+//   skalmo-bench-hear [--slots N] [--empty N] [--faults N] [--faults-only] [--threads N] [--quick]
+//                     [--svg PATH] [--strict]
 //
 // Defaults: 200 slots a step, 5,000 empty slots, 2 threads. --quick: 20 and 500, a smoke run.
-// The faults' rows hear as many slots at each of their S/N values as a step, the silence rows
-// as many as one empty-slot condition between them.
+// The faults' rows hear as many slots at each of their S/N values as a step (--faults: N), the
+// silence rows as many as one empty-slot condition between them. --faults-only: the faults'
+// table alone.
 #include "hoeren/Erzeuger.h"
 #include "hoeren/Hoerer.h"
 #include "hoeren/Schwelle.h"
@@ -262,6 +264,9 @@ void stilleEin(std::vector<float>& proben, const Stille& stille, double ab, doub
     }
 }
 
+// SKALMO_BENCH_SHOW=1: each fault row's wrong report on stderr.
+const bool zeigen = std::getenv("SKALMO_BENCH_SHOW") != nullptr;
+
 Ergebnis fuehreAus(const Auftrag& a) {
     const Lage l = lageVon(a);
     const Bedingung& b = l.b;
@@ -325,6 +330,15 @@ Ergebnis fuehreAus(const Auftrag& a) {
                 if (!leer && f.bake != gesendet(b, s) && f.fremdeBake == gesendet(b, s)) ++r.fremd;
                 if (!f.gehoert) continue;
                 ++r.gehoert;
+                if (zeigen && a.zeile >= 0 && (leer || f.bake != gesendet(b, s)))
+                    std::fprintf(stderr,
+                                 "%s %+.0f dB slot %d: %s keyed at %.1f Hz %+.0f ms, %s heard at %.1f Hz %+.0f ms, "
+                                 "evidence %.1f dB\n",
+                                 kZeilen[static_cast<std::size_t>(a.zeile)].name, l.snrDb, s,
+                                 leer ? "nothing" : std::string(KonstVar::kBaken[static_cast<std::size_t>(gesendet(b, s))].rufzeichen).c_str(),
+                                 leer ? 0.0 : tonVon(l, s), leer ? 0.0 : slotZufall(l.art, l.ziehung, s).verzugMs,
+                                 std::string(KonstVar::kBaken[static_cast<std::size_t>(f.bake)].rufzeichen).c_str(), f.ton,
+                                 f.verzugMs, f.evidenz);
                 if (leer) {
                     ++r.fehlalarme;
                     continue;
@@ -512,7 +526,8 @@ bool schreibeSvg(const std::string& pfad, const std::array<std::array<double, kS
 // ---- Command line ------------------------------------------------------------------------
 
 constexpr const char* kAufruf =
-    "usage: skalmo-bench-hear [--slots N] [--empty N] [--threads N] [--quick] [--svg PATH] [--strict]";
+    "usage: skalmo-bench-hear [--slots N] [--empty N] [--faults N] [--faults-only] [--threads N] [--quick] [--svg PATH] "
+    "[--strict]";
 
 int fehler(const std::string& text) {
     std::fprintf(stderr, "skalmo-bench-hear: %s\n%s\n", text.c_str(), kAufruf);
@@ -529,9 +544,9 @@ std::optional<int> ganzzahl(const char* text, int von, int bis) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<int> slotsArg, leerArg;
+    std::optional<int> slotsArg, leerArg, fehlerArg;
     int threads = 2;
-    bool schnell = false, streng = false;
+    bool schnell = false, streng = false, nurFehler = false;
     std::string svg;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -540,6 +555,10 @@ int main(int argc, char** argv) {
             if (!(slotsArg = ganzzahl(argv[++i], 1, 100000))) return fehler("--slots needs a whole number from 1 to 100000");
         } else if (a == "--empty" && mitWert) {
             if (!(leerArg = ganzzahl(argv[++i], 1, 10000000))) return fehler("--empty needs a whole number from 1 to 10000000");
+        } else if (a == "--faults" && mitWert) {
+            if (!(fehlerArg = ganzzahl(argv[++i], 1, 100000))) return fehler("--faults needs a whole number from 1 to 100000");
+        } else if (a == "--faults-only") {
+            nurFehler = true;
         } else if (a == "--threads" && mitWert) {
             const auto n = ganzzahl(argv[++i], 1, 256);
             if (!n) return fehler("--threads needs a whole number from 1 to 256");
@@ -559,6 +578,7 @@ int main(int argc, char** argv) {
     }
     const int slotsProStufe = slotsArg.value_or(schnell ? 20 : 200);
     const int leerSlots = leerArg.value_or(schnell ? 500 : 5000);
+    const int slotsJeFehler = fehlerArg.value_or(slotsProStufe);
 
     // Pieces join half a second before each boundary: no keying may cross that point.
     for (std::size_t st = 0; st < Hoeren::kSteuerungen.size(); ++st)
@@ -575,13 +595,13 @@ int main(int argc, char** argv) {
 
     // The jobs, the longest first so that the threads end together.
     std::vector<Auftrag> auftraege;
-    for (std::size_t c = 0; c < kFaelle.size(); ++c)
+    for (std::size_t c = 0; c < (nurFehler ? 0 : kFaelle.size()); ++c)
         for (int st = 0; st < kStufen; ++st) {
             const int laenge = kFaelle[c].slotsJeHoerer == kGanzeStufe ? slotsProStufe : kFaelle[c].slotsJeHoerer;
             for (int v = 0; v < slotsProStufe; v += laenge)
                 auftraege.push_back({static_cast<int>(c), -1, st, v, std::min(laenge, slotsProStufe - v)});
         }
-    for (std::size_t l = 0; l < kLeerlaeufe.size(); ++l) {
+    for (std::size_t l = 0; l < (nurFehler ? 0 : kLeerlaeufe.size()); ++l) {
         const int laenge = kLeerlaeufe[l].slotsJeHoerer == kGanzeStufe ? std::max(kStreckeSlots, slotsProStufe)
                                                                           : kLeerlaeufe[l].slotsJeHoerer;
         for (int v = 0; v < leerSlots; v += laenge)
@@ -593,7 +613,7 @@ int main(int argc, char** argv) {
         static_cast<int>(std::count_if(kZeilen.begin(), kZeilen.end(), [](const Zeile& z) { return !z.getastet; }));
     const int slotsJeStille = (leerSlots + stilleZeilen - 1) / stilleZeilen;
     for (std::size_t z = 0; z < kZeilen.size(); ++z) {
-        const int n = kZeilen[z].getastet ? slotsProStufe : slotsJeStille;
+        const int n = kZeilen[z].getastet ? slotsJeFehler : slotsJeStille;
         for (int st = 0; st < kZeilen[z].snrAnzahl; ++st)
             for (int v = 0; v < n; v += kStreckeSlots)
                 auftraege.push_back({-1, -1, st, v, std::min(kStreckeSlots, n - v), static_cast<int>(z)});
@@ -660,97 +680,99 @@ int main(int argc, char** argv) {
         mix.push_back(ideale[static_cast<std::size_t>(kFaelle[kStetig].b.steuerung)][static_cast<std::size_t>(bakeVon(i))]);
     const double ideal90 = idealSnr(mix, 0.9);
 
-    // ---- Report ----
-    std::printf("skalmo-bench-hear: %d slots a step from %d to %d dB, %d empty slots a condition, %d threads; "
-                "%.1f h of audio in %.0f s\n\n",
-                slotsProStufe, kSnrVon, kSnrBis, leerSlots, threads, audioGesamt / 3600, wandS);
-
-    std::array<double, kFaelle.size()> s50{}, s90{};
-    for (std::size_t c = 0; c < kFaelle.size(); ++c) {
-        s50[c] = snrBei(kurven[c], 0.5);
-        s90[c] = snrBei(kurven[c], 0.9);
-    }
     bool allesGut = true;
-    std::printf("%-9s %7s %7s  %-22s %9s  %10s %6s %6s  %8s %6s  %s\n", "case", "50% dB", "90% dB", "target 90%",
-                "ideal 90%", "false/1000", "design", "target", "CPU ms/s", "target", "result");
-    for (std::size_t c = 0; c < kFaelle.size(); ++c) {
-        std::string ziel = "-";
-        bool gut = true;
-        const double v = s90[c];
-        switch (c) {
-        case kStetig:
-            ziel = "<=" + zahlText("%.0f", kZielStetig90) + ", <=ideal+" + zahlText("%.1f", kZielUeberIdeal);
-            gut = hoechstens(v, kZielStetig90) && hoechstens(v, ideal90 + kZielUeberIdeal);
-            break;
-        case kSchwund:
-            ziel = "<=" + zahlText("%.0f", kZielSchwund90);
-            gut = hoechstens(v, kZielSchwund90);
-            break;
-        case kImpulse:
-        case kTraeger:
-            ziel = "<=steady+" + zahlText("%.1f", kZielGegenStetig);
-            gut = hoechstens(v, s90[kStetig] + kZielGegenStetig);
-            break;
-        default:
-            break;
-        }
-        const Ergebnis& l = leer[static_cast<std::size_t>(kFaelle[c].leer)];
-        const double fehl = l.slots ? 1000.0 * l.fehlalarme / l.slots : NAN;
-        const double cpu = faelle[c].audioS > 0 ? static_cast<double>(faelle[c].cpuNs) / 1e6 / faelle[c].audioS : NAN;
-        gut = gut && hoechstens(fehl, kZielFehlalarmPro1000) && hoechstens(cpu, kZielCpuMsProS);
-        allesGut = allesGut && gut;
-        std::printf("%-9s %7s %7s  %-22s %9s  %10.2f %6.2f %6s  %8.2f %6s  %s\n", kFaelle[c].name, snrText(s50[c]).c_str(),
-                    snrText(v).c_str(), ziel.c_str(), c == kStetig ? zahlText("%.1f", ideal90).c_str() : "",
-                    fehl, 1000 * Hoeren::kFehlalarmEntwurf, "<=1", cpu, "<=5", gut ? "PASS" : "FAIL");
-    }
-    std::printf("\nFalse detections: ");
-    for (std::size_t l = 0; l < kLeerlaeufe.size(); ++l)
-        std::printf("%s%d in %d %s empty slots", l ? ", " : "", leer[l].fehlalarme, leer[l].slots, kLeerlaeufe[l].name);
-    std::printf(".\ndesign: the rate the detector's thresholds are set for.\n");
-    std::printf("fading and neu count the steady empty slots: without keying their audio is the same.\n");
-    std::printf("carrier: each slot heard on its own, the carrier %.0f Hz from that slot's tone.\n", kTraegerAbstand);
-    std::printf("ppm: each step heard as one unbroken recording with a +200 ppm sample clock, the empty slots in "
-                "recordings as long.\n");
-    int fehlend = 0;
-    for (const auto& s : faelle) fehlend += s.fehlend;
-    for (const auto& l : leer) fehlend += l.fehlend;
-    if (fehlend) std::printf("%d slots were never reported (counted as not detected).\n", fehlend);
+    if (!nurFehler) {
+        // ---- Report ----
+        std::printf("skalmo-bench-hear: %d slots a step from %d to %d dB, %d empty slots a condition, %d threads; "
+                    "%.1f h of audio in %.0f s\n\n",
+                    slotsProStufe, kSnrVon, kSnrBis, leerSlots, threads, audioGesamt / 3600, wandS);
 
-    // The curves.
-    std::printf("\nSlots detected (%%), %d a step; in brackets: heard on a tone more than %.0f Hz off\n", slotsProStufe,
-                kTonToleranz);
-    std::printf("%6s", "S/N dB");
-    for (const auto& f : kFaelle) std::printf(" %13s", f.name);
-    std::printf(" %9s\n", "ideal");
-    for (std::size_t st = 0; st < kStufen; ++st) {
-        std::printf("%6d", kSnrVon + static_cast<int>(st));
+        std::array<double, kFaelle.size()> s50{}, s90{};
         for (std::size_t c = 0; c < kFaelle.size(); ++c) {
-            char falsch[16] = "";
-            if (faelle[c].falscherTon[st]) std::snprintf(falsch, sizeof falsch, "(%d)", static_cast<int>(faelle[c].falscherTon[st]));
-            std::printf(" %7.1f %-5s", 100 * kurven[c][st], falsch);
+            s50[c] = snrBei(kurven[c], 0.5);
+            s90[c] = snrBei(kurven[c], 0.9);
         }
-        std::printf(" %9.1f\n", 100 * idealAnteil(mix, kSnrVon + static_cast<double>(st)));
-    }
+        std::printf("%-9s %7s %7s  %-22s %9s  %10s %6s %6s  %8s %6s  %s\n", "case", "50% dB", "90% dB", "target 90%",
+                    "ideal 90%", "false/1000", "design", "target", "CPU ms/s", "target", "result");
+        for (std::size_t c = 0; c < kFaelle.size(); ++c) {
+            std::string ziel = "-";
+            bool gut = true;
+            const double v = s90[c];
+            switch (c) {
+            case kStetig:
+                ziel = "<=" + zahlText("%.0f", kZielStetig90) + ", <=ideal+" + zahlText("%.1f", kZielUeberIdeal);
+                gut = hoechstens(v, kZielStetig90) && hoechstens(v, ideal90 + kZielUeberIdeal);
+                break;
+            case kSchwund:
+                ziel = "<=" + zahlText("%.0f", kZielSchwund90);
+                gut = hoechstens(v, kZielSchwund90);
+                break;
+            case kImpulse:
+            case kTraeger:
+                ziel = "<=steady+" + zahlText("%.1f", kZielGegenStetig);
+                gut = hoechstens(v, s90[kStetig] + kZielGegenStetig);
+                break;
+            default:
+                break;
+            }
+            const Ergebnis& l = leer[static_cast<std::size_t>(kFaelle[c].leer)];
+            const double fehl = l.slots ? 1000.0 * l.fehlalarme / l.slots : NAN;
+            const double cpu = faelle[c].audioS > 0 ? static_cast<double>(faelle[c].cpuNs) / 1e6 / faelle[c].audioS : NAN;
+            gut = gut && hoechstens(fehl, kZielFehlalarmPro1000) && hoechstens(cpu, kZielCpuMsProS);
+            allesGut = allesGut && gut;
+            std::printf("%-9s %7s %7s  %-22s %9s  %10.2f %6.2f %6s  %8.2f %6s  %s\n", kFaelle[c].name, snrText(s50[c]).c_str(),
+                        snrText(v).c_str(), ziel.c_str(), c == kStetig ? zahlText("%.1f", ideal90).c_str() : "",
+                        fehl, 1000 * Hoeren::kFehlalarmEntwurf, "<=1", cpu, "<=5", gut ? "PASS" : "FAIL");
+        }
+        std::printf("\nFalse detections: ");
+        for (std::size_t l = 0; l < kLeerlaeufe.size(); ++l)
+            std::printf("%s%d in %d %s empty slots", l ? ", " : "", leer[l].fehlalarme, leer[l].slots, kLeerlaeufe[l].name);
+        std::printf(".\ndesign: the rate the detector's thresholds are set for.\n");
+        std::printf("fading and neu count the steady empty slots: without keying their audio is the same.\n");
+        std::printf("carrier: each slot heard on its own, the carrier %.0f Hz from that slot's tone.\n", kTraegerAbstand);
+        std::printf("ppm: each step heard as one unbroken recording with a +200 ppm sample clock, the empty slots in "
+                    "recordings as long.\n");
+        int fehlend = 0;
+        for (const auto& s : faelle) fehlend += s.fehlend;
+        for (const auto& l : leer) fehlend += l.fehlend;
+        if (fehlend) std::printf("%d slots were never reported (counted as not detected).\n", fehlend);
 
-    // The ideal detector, call by call.
-    std::printf("\nIdeal detector: tone over %.0f Hz, start over %.1f s, both controllers, %.0f false detection in %.0f "
-                "empty slots\n",
-                kIdealBereichHz, kIdealVerzugS, kIdealFehlalarm * 1000, 1 / kIdealFehlalarm);
-    std::printf("%-7s %-4s %7s %8s %10s %7s %8s %9s\n", "call", "ctl", "span s", "energy s", "cells", "T", "lambda",
-                "90% dB");
-    for (std::size_t st = 0; st < 2; ++st)
-        for (std::size_t b = 0; b < 18; ++b) {
-            const Ideal& i = ideale[st][b];
-            std::printf("%-7s %-4s %7.2f %8.2f %10.3g %7.2f %8.2f %9.2f\n",
-                        std::string(KonstVar::kBaken[b].rufzeichen).c_str(),
-                        std::string(Hoeren::kSteuerungen[st].name).c_str(), i.spanne, i.energie, i.zellen, i.schwelle,
-                        i.lambda90, i.snr90Db);
+        // The curves.
+        std::printf("\nSlots detected (%%), %d a step; in brackets: heard on a tone more than %.0f Hz off\n", slotsProStufe,
+                    kTonToleranz);
+        std::printf("%6s", "S/N dB");
+        for (const auto& f : kFaelle) std::printf(" %13s", f.name);
+        std::printf(" %9s\n", "ideal");
+        for (std::size_t st = 0; st < kStufen; ++st) {
+            std::printf("%6d", kSnrVon + static_cast<int>(st));
+            for (std::size_t c = 0; c < kFaelle.size(); ++c) {
+                char falsch[16] = "";
+                if (faelle[c].falscherTon[st]) std::snprintf(falsch, sizeof falsch, "(%d)", static_cast<int>(faelle[c].falscherTon[st]));
+                std::printf(" %7.1f %-5s", 100 * kurven[c][st], falsch);
+            }
+            std::printf(" %9.1f\n", 100 * idealAnteil(mix, kSnrVon + static_cast<double>(st)));
         }
-    std::printf("Steady's mix of calls (%d slots): 90 %% at %.2f dB\n", slotsProStufe, ideal90);
+
+        // The ideal detector, call by call.
+        std::printf("\nIdeal detector: tone over %.0f Hz, start over %.1f s, both controllers, %.0f false detection in %.0f "
+                    "empty slots\n",
+                    kIdealBereichHz, kIdealVerzugS, kIdealFehlalarm * 1000, 1 / kIdealFehlalarm);
+        std::printf("%-7s %-4s %7s %8s %10s %7s %8s %9s\n", "call", "ctl", "span s", "energy s", "cells", "T", "lambda",
+                    "90% dB");
+        for (std::size_t st = 0; st < 2; ++st)
+            for (std::size_t b = 0; b < 18; ++b) {
+                const Ideal& i = ideale[st][b];
+                std::printf("%-7s %-4s %7.2f %8.2f %10.3g %7.2f %8.2f %9.2f\n",
+                            std::string(KonstVar::kBaken[b].rufzeichen).c_str(),
+                            std::string(Hoeren::kSteuerungen[st].name).c_str(), i.spanne, i.energie, i.zellen, i.schwelle,
+                            i.lambda90, i.snr90Db);
+            }
+        std::printf("Steady's mix of calls (%d slots): 90 %% at %.2f dB\n", slotsProStufe, ideal90);
+    }
 
     // The faults, row by row against their targets.
-    std::printf("\nFaults: %d slots at each S/N in stretches of %d, %d a silence row; each row against its target\n",
-                slotsProStufe, kStreckeSlots, slotsJeStille);
+    std::printf("%sFaults: %d slots at each S/N in stretches of %d, %d a silence row; each row against its target\n",
+                nurFehler ? "" : "\n", slotsJeFehler, kStreckeSlots, slotsJeStille);
     std::printf("%-29s %6s %6s %6s %6s %6s  %-11s %s\n", "fault", "S/N dB", "slots", "heard", "missed", "other",
                 "target", "result");
     Ergebnis stille, getastet;

@@ -51,6 +51,10 @@ constexpr int kStartWeitGeprueft = 2;
 constexpr double kMindestensGehoert = 0.5;
 // A dash counts as heard at 1 % false alarm at its known tone and time.
 constexpr double kStrichSchwelle = 4.605;
+// A keying's sidebands: up to this far from its tone (Hz), at most this share of its power.
+// A +10 dB keying left hits 157 Hz off at 25 dB below it.
+constexpr double kSeitenbandBreite = 300;
+constexpr double kSeitenbandAnteil = 0.03;
 
 struct Kandidat {
     int steuerung, lag, bin;
@@ -757,14 +761,9 @@ Befund Analyse::lauf() {
     for (auto& best : treffer) {
         if (best.evidenz < 0 || geprueft >= 4) break;
         const double ton = (feinBin0_ + best.bin) * f_.rate / feinN_ + best.delta;
-        // Near a rival's tone, or within its keying's sidebands (clicks reach a few hundred Hz)
-        // and far weaker than it: that rival's keying again.
-        if (std::any_of(rivalTon.begin(), rivalTon.end(), [&](const auto& r) {
-                const double abstand = std::fabs(r.first - ton);
-                return abstand < 10 || (abstand < 300 && r.second - best.evidenz > 15);
-            }))
+        // On a rival's tone: that rival's keying again.
+        if (std::any_of(rivalTon.begin(), rivalTon.end(), [&](const auto& r) { return std::fabs(r.first - ton) < 10; }))
             continue;
-        ++geprueft;
         const auto w = gedreht(best);
         const Reihe reihe{w, gueltig_, best.sigma2, r_};
         auto angepasst = elementAnpassen(reihe, bake_, best.steuerung, best.tau, best.kohaerent);
@@ -775,8 +774,18 @@ Befund Analyse::lauf() {
         // bin away from the scheduled keying, where another beacon's keying may be.
         const double daneben = rauschDaneben(best.bin);
         const Reihe vergleich{w, gueltig_, daneben > 0 ? std::min(best.sigma2, daneben) : best.sigma2, r_};
+        // The keying's power as heard here, in the same measure at every tone (evidence is not:
+        // a strong keying swells its own noise estimate).
+        const double staerke = passung(gewichte(best.zeichen, best.tau, r_), 0, vergleich).semiSumme() * vergleich.sigma2;
+        // Within a rival's keying sidebands (clicks reach a few hundred Hz) and far weaker than
+        // it: that keying again.
+        if (std::any_of(rivalTon.begin(), rivalTon.end(), [&](const auto& r) {
+                return std::fabs(r.first - ton) < kSeitenbandBreite && staerke < kSeitenbandAnteil * r.second;
+            }))
+            continue;
+        ++geprueft;
         if (const auto r = rivaleFinden(vergleich, bake_, best.zeichen, best.tau, rivalen_)) {
-            rivalTon.emplace_back(ton, best.evidenz);
+            rivalTon.emplace_back(ton, staerke);
             if (!fremd) fremd = r;
             continue;
         }
