@@ -25,6 +25,12 @@ inline constexpr double kFensterNach = 9.9;
 // Start delays searched, against each controller's own start.
 inline constexpr double kVerzugMin = -0.3;
 inline constexpr double kVerzugMax = 0.8;
+// A delay this close to the search's edge is one the search cut off: the keying began there or
+// beyond. 30 ms is some five of the search's 6.75-ms steps.
+inline constexpr double kSuchrandMs = 30;
+inline bool amSuchrand(double verzugMs) {
+    return verzugMs >= kVerzugMax * 1000 - kSuchrandMs || verzugMs <= kVerzugMin * 1000 + kSuchrandMs;
+}
 
 Befund erkenne(const Fenster& f, std::int64_t slot, int band, Suchbereich bereich);
 

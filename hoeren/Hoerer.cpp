@@ -11,13 +11,20 @@
 
 namespace Hoeren {
 
-// Sample clock tracking: over an hour, 200 ppm moves the keying by 0.72 s, more than the
-// delay search allows. The delays of slots heard well, against the time they were heard,
-// give the clock's rate; a straight line through them from this recording alone.
+// Sample clock tracking, for recordings: over an hour, 200 ppm moves the keying by 0.72 s, more
+// than the delay search allows. The delays of slots heard well, against the time they were
+// heard, give the clock's rate; a straight line through them from this recording alone.
 namespace {
 constexpr double kSpurEvidenz = 3.0;      // dB over the threshold: a clear slot
-constexpr int kSpurMindestens = 8;        // slots before the rate is trusted
+constexpr int kSpurMindestens = 8;        // slots before a small drift is trusted
 constexpr double kSpurSpanne = 300;       // s between first and last of them
+// A drift that moves the keying this far is followed sooner, from this few slots over this
+// span: at 0.5 % (a cheap rate converter) the keying leaves the search within three minutes.
+constexpr double kSpurGrossS = 0.05;
+constexpr int kSpurGrossMindestens = 5;
+constexpr double kSpurGrossSpanne = 40;
+// No sample clock is further off than this: twice the worst converter that is followed.
+constexpr double kSpurHoechstens = 1e-2;
 }  // namespace
 
 struct Hoerer::Zustand {
@@ -35,6 +42,8 @@ struct Hoerer::Zustand {
     double rateEff = 0;
     double ppm = 0;
     std::deque<std::pair<double, double>> spur;  // (time of slot, delay s) of clear slots
+    long long eingang = 0;  // samples taken in
+    bool aussenzeit = false;  // times come with the samples
 
     Zustand(double fs, double s, int b, Suchbereich r)
         : abtastrate(fs), start(s), band(b), bereich(r), vorstufe(fs, (r.von + r.bis) / 2) {
@@ -47,18 +56,21 @@ struct Hoerer::Zustand {
     double index(double t) const { return (t - anker) * rateEff; }
 
     void verfolgen(const Befund& b) {
-        if (!b.gehoert || !(b.evidenz >= kSpurEvidenz)) return;
+        // A delay at the search's edge was cut off there: it would bend the line towards no drift.
+        if (aussenzeit || !b.gehoert || !(b.evidenz >= kSpurEvidenz) || amSuchrand(b.verzugMs)) return;
         spur.emplace_back(static_cast<double>(b.slot), b.verzugMs / 1000);
         while (spur.size() > 200) spur.pop_front();
-        if (spur.size() < static_cast<size_t>(kSpurMindestens) || spur.back().first - spur.front().first < kSpurSpanne) return;
+        const double spanne = spur.back().first - spur.front().first;
+        if (spur.size() < static_cast<size_t>(kSpurGrossMindestens) || spanne < kSpurGrossSpanne) return;
+        const bool lang = spur.size() >= static_cast<size_t>(kSpurMindestens) && spanne >= kSpurSpanne;
         // Theil–Sen: the median of the pairwise slopes, which a few slots matched with the
         // wrong controller or a rival's timing cannot pull.
         std::vector<double> steigungen;
         for (std::size_t i = 0; i < spur.size(); ++i)
             for (std::size_t j = i + 1; j < spur.size(); ++j)
-                if (spur[j].first - spur[i].first >= 60)
+                if (spur[j].first - spur[i].first >= (lang ? 60 : kSpurGrossSpanne / 2))
                     steigungen.push_back((spur[j].second - spur[i].second) / (spur[j].first - spur[i].first));
-        if (steigungen.size() < 10) return;
+        if (steigungen.size() < (lang ? 10u : 6u)) return;
         const double s = median(steigungen);
         // Its uncertainty from the spread of the points about the line.
         std::vector<double> rest;
@@ -73,11 +85,10 @@ struct Hoerer::Zustand {
         const double streuung = lage(std::move(rest)).streuung;
         const double fehler = streuung / std::sqrt(sxx);
         // Only a drift that is real and worth a few ms over what was seen moves the clock.
-        const double spanne = spur.back().first - spur.front().first;
-        if (std::fabs(s) < 4 * fehler || std::fabs(s) * spanne < 0.01) return;
+        if (std::fabs(s) < 4 * fehler || std::fabs(s) * spanne < (lang ? 0.01 : kSpurGrossS)) return;
         // Samples that come faster than their nominal rate make the keying drift later by s
         // seconds a second: the rate is s higher than assumed.
-        if (std::fabs(s) > 1e-3) return;  // no sample clock is this far off
+        if (std::fabs(s) > kSpurHoechstens) return;
         const double neu = ppm + s * 1e6;
         ppm = neu;
         rateEff = vorstufe.rate() * (1 + ppm * 1e-6);
@@ -98,9 +109,21 @@ Hoerer::~Hoerer() = default;
 
 double Hoerer::taktfehlerPpm() const { return z_->ppm; }
 
+std::vector<Befund> Hoerer::fuettere(std::span<const float> proben, double zeit) {
+    auto& z = *z_;
+    // Laid anew with every block: the slot's window is placed by the latest time, so that a
+    // drifting sound card or a slewed system clock never adds up over a session.
+    z.aussenzeit = true;
+    z.ppm = 0;
+    z.rateEff = z.vorstufe.rate();
+    z.anker = zeit - (z.vorstufe.verzoegerung() + static_cast<double>(z.eingang)) / z.abtastrate;
+    return fuettere(proben);
+}
+
 std::vector<Befund> Hoerer::fuettere(std::span<const float> proben) {
     auto& z = *z_;
     std::vector<Befund> ergebnis;
+    z.eingang += static_cast<long long>(proben.size());
     z.vorstufe.verarbeite(proben, z.puffer);
     for (;;) {
         const double slot = static_cast<double>(z.naechsterSlot);

@@ -65,6 +65,10 @@ public:
     // The slots that these samples complete, in order. A slot whose audio does not cover the
     // whole 10 s (the recording's first or last) is never reported.
     std::vector<Befund> fuettere(std::span<const float> proben);
+    // The same, with the time of the first of these samples by a clock that follows the sound
+    // card and the system clock (a live listener's): from then on each slot's window is laid
+    // by the latest such time, not by a count from the start, and the rate is not tracked.
+    std::vector<Befund> fuettere(std::span<const float> proben, double zeit);
 
     // The sample clock's error as tracked from the slots heard so far, ppm (0 until known).
     double taktfehlerPpm() const;

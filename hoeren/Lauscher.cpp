@@ -165,7 +165,7 @@ struct Lauscher::Lauf {
         if (stueck.empty()) return;
         if (ziel && !ohr) ohr = std::make_unique<Ohr>(rate, zeit(i0), *ziel);
         if (auslauf) {
-            for (const auto& b : auslauf->hoerer.fuettere(stueck))
+            for (const auto& b : auslauf->hoerer.fuettere(stueck, zeit(i0)))
                 if (b.slot == auslauf->offen) {
                     befund(b);
                     auslauf.reset();
@@ -173,7 +173,7 @@ struct Lauscher::Lauf {
                 }
         }
         if (ohr) {
-            for (const auto& b : ohr->hoerer.fuettere(stueck)) {
+            for (const auto& b : ohr->hoerer.fuettere(stueck, zeit(i0))) {
                 ohr->offen = b.slot + KonstVar::kSlotDauer;
                 befund(b);
             }

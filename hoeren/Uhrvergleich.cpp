@@ -95,8 +95,8 @@ std::optional<Uhrabweichung> Uhrvergleich::amRand() const {
     };
     // Late beacons: the clock ahead; early ones: behind.
     static constexpr std::array<Rand, 2> kRaender{{
-        {[](double v) { return v >= kVerzugMax * 1000 - kUhrRandMs; }, 1},
-        {[](double v) { return v <= kVerzugMin * 1000 + kUhrRandMs; }, -1},
+        {[](double v) { return v >= kVerzugMax * 1000 - kSuchrandMs; }, 1},
+        {[](double v) { return v <= kVerzugMin * 1000 + kSuchrandMs; }, -1},
     }};
     std::size_t juengste = 0;
     for (const Eintrag& e : eintraege_) juengste += static_cast<double>(neuester_ - e.slot) < kUhrSprungFenster;

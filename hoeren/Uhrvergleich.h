@@ -30,9 +30,6 @@ inline constexpr int kUhrMindestBaken = 2;
 // comes with a jump of the clock (a wrong time zone set, a clock set by hand), and what was
 // heard before the jump says nothing of it.
 inline constexpr double kUhrSprungFenster = 900;
-// A delay this close to the search's edge (kVerzugMin, kVerzugMax) is one the search cut off:
-// the keying began there or beyond. 30 ms is some five of the search's 6.75-ms steps.
-inline constexpr double kUhrRandMs = 30;
 
 // Speed of light, km per ms.
 inline constexpr double kLichtKmProMs = 299.792458;

@@ -228,17 +228,29 @@ TEST(Hoerer, AToneAndSpanNarrowTheSearch) {
 
 TEST(Hoerer, SampleClockTrackedOverARecording) {
     // 200 ppm fast: 72 ms in six minutes, more after; the rate is read from the slots heard.
-    auto e = slots(8000, 36, 13);
-    e.taktfehlerPpm = 200;
-    e.slots = planmaessig(k15m, -10, 1100, 0);
-    const auto x = erzeuge(e);
-    Hoerer h(e.abtastrate, e.start, e.band);
-    const auto befunde = h.fuettere(x);
-    EXPECT_NEAR(h.taktfehlerPpm(), 200, 30);
-    ASSERT_GE(befunde.size(), 35u);
-    const auto& letzter = befunde.back();
-    EXPECT_TRUE(letzter.gehoert);
-    EXPECT_NEAR(letzter.verzugMs, 0, 20);
+    // 0.5 % (a cheap rate converter) moves the keying 50 ms a slot: out of the search within
+    // three minutes unless followed within a minute.
+    const struct {
+        double ppm;
+        int slots;
+    } faelle[] = {{200, 36}, {5000, 18}, {-5000, 18}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ppm);
+        auto e = slots(8000, f.slots, 13);
+        e.taktfehlerPpm = f.ppm;
+        e.slots = planmaessig(k15m, -10, 1100, 100);
+        const auto x = erzeuge(e);
+        Hoerer h(e.abtastrate, e.start, e.band);
+        const auto befunde = h.fuettere(x);
+        EXPECT_NEAR(h.taktfehlerPpm(), f.ppm, 30 + 0.015 * std::fabs(f.ppm));
+        ASSERT_GE(befunde.size(), static_cast<std::size_t>(f.slots - 1));
+        // Once followed, every slot is heard at its true start.
+        for (std::size_t i = befunde.size() - 6; i < befunde.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(befunde[i].gehoert);
+            EXPECT_NEAR(befunde[i].verzugMs, 100, 20);
+        }
+    }
 }
 
 // The threshold rule, as formulas.

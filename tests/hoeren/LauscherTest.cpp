@@ -79,15 +79,16 @@ std::vector<float> audio(int band, double dauer, std::uint64_t seed) {
 
 // Feeds samples in irregular blocks, each stamped with its time give or take a millisecond.
 // `stoerung` may change a block's time or call luecke() before it; false drops the block.
+// `echteRate`: the rate at which the samples really come, as a sound card's clock runs.
 template <typename F>
-void speise(Lauscher& l, const std::vector<float>& x, double start, F stoerung) {
+void speise(Lauscher& l, const std::vector<float>& x, double start, F stoerung, double echteRate = kRate) {
     std::uint32_t z = 12345;
     std::size_t i = 0;
     int k = 0;
     while (i < x.size()) {
         z = z * 1103515245u + 12345u;
         const std::size_t n = std::min<std::size_t>(x.size() - i, 50 + (z >> 16) % 3000);
-        double t = start + static_cast<double>(i) / kRate + 0.001 * ((k++ % 3) - 1);
+        double t = start + static_cast<double>(i) / echteRate + 0.001 * ((k++ % 3) - 1);
         if (stoerung(t, l)) l.nimm(std::span<const float>(x.data() + i, n), kRate, t);
         i += n;
     }
@@ -131,6 +132,53 @@ TEST(Lauscher, ReportsTheScheduledBeaconWithItsToneAndDelay) {
         EXPECT_NEAR(b[i].befund.ton, 1000, 5);
         EXPECT_NEAR(b[i].befund.verzugMs, 60, 20);
     }
+}
+
+TEST(Lauscher, ASoundCardsDriftDoesNotAddUpOverAQuietBand) {
+    // 500 ppm fast: after 20 minutes without a beacon the sample count is 0.6 s ahead of the
+    // time. The beacon that then comes is heard at its true delay.
+    constexpr double kPpm = 500, kStille = 1200;
+    const double echt = kRate * (1 + kPpm * 1e-6);
+    Erzeugung e;
+    e.abtastrate = kRate;
+    e.taktfehlerPpm = kPpm;
+    e.start = static_cast<double>(kSlot) - 1;
+    e.dauer = (kStille + 41) * echt / kRate;  // the samples that come in that time
+    e.band = 2;
+    e.seed = 7;
+    e.slots = [](std::int64_t slot) {
+        if (slot < kSlot + static_cast<std::int64_t>(kStille)) return std::vector<Aussendung>{};
+        Aussendung a;
+        a.bake = geplant(slot, 2);
+        a.snrDb = -12;
+        a.ton = 1000;
+        a.verzugMs = 60;
+        return std::vector<Aussendung>{a};
+    };
+    const auto x = erzeuge(e);
+    Sammler s;
+    {
+        auto einstellungen = geraeumig();
+        einstellungen.pufferSekunden = kStille + 100;
+        Lauscher l(s.meldung(), einstellungen);
+        l.setzeZiel(k15m, static_cast<double>(kSlot) - 100);
+        speise(l, x, e.start, [](double&, Lauscher&) { return true; }, echt);
+        s.warte(static_cast<std::size_t>(kStille / 10) + 4);
+    }
+    int gehoert = 0;
+    for (const auto& b : s.berichte) {
+        if (b.slot > kSlot + static_cast<std::int64_t>(kStille) + 20) continue;  // the audio's end
+        if (b.slot < kSlot + static_cast<std::int64_t>(kStille)) {
+            EXPECT_FALSE(b.befund.gehoert) << b.slot;  // nothing is keyed there
+            continue;
+        }
+        SCOPED_TRACE(b.slot);
+        ASSERT_EQ(b.stand, Lauschstand::Gelauscht);
+        EXPECT_TRUE(b.befund.gehoert);
+        EXPECT_NEAR(b.befund.verzugMs, 60, 20);
+        ++gehoert;
+    }
+    EXPECT_EQ(gehoert, 3);
 }
 
 TEST(Lauscher, ASlotWithATargetChangeOrAGapIsNotListenedTo) {
