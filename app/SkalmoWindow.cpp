@@ -585,8 +585,7 @@ void TFormSkalmo::WMprotokoll(vcl::TMessage&) {
     m_gehoert.uebernimm(e->gehoert);
     // One line, however many: a clock that was wrong for a while wrote many.
     if (e->gelesen.ausserhalb > 0)
-        vcl::PrintNotice("skalmo: " + std::to_string(e->gelesen.ausserhalb) +
-                         " rows of the log lie outside the last day by the clock and were left out");
+        vcl::PrintNotice("skalmo: log rows outside the last day by the clock, left out: " + std::to_string(e->gelesen.ausserhalb));
     zeigeGehoertes();
 }
 

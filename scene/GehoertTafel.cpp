@@ -114,7 +114,7 @@ TZGehoertTafel::Lage TZGehoertTafel::lage(TCanvas& Canvas, const TRect& Client) 
     const int links = kRand + Canvas.TextWidth("\u221230") + kRand;
     const int oben = l.titelY + kZeile + kRand;
     const int unten = std::max(oben + 2 * kSchrift, l.legendeY - kRand - kSchrift - 2);
-    l.plot = {links, oben, std::max(links + 1, w - kRand - Canvas.TextWidth("00") / 2), unten};
+    l.plot = {links, oben, std::max(links + 1, w - kRand - Canvas.TextWidth("00:00") / 2), unten};
     return l;
 }
 
@@ -187,8 +187,8 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
                 aeltester = h.slot;
                 gefunden = true;
             }
-    // The smallest step that spans the data in few enough steps, and the chart from a whole
-    // step before its oldest slot; never more than the hours chosen.
+    // The smallest step that spans the data in few enough steps, and the chart from the whole
+    // step its oldest slot lies in; never more than the hours chosen.
     std::int64_t schritt = kSchritte.back();
     for (std::int64_t s : kSchritte)
         if ((jetzt - aeltester) / s < kSchritteMax) {
@@ -196,7 +196,7 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
             break;
         }
     const auto abgerundet = [schritt](std::int64_t t) { return (t >= 0 ? t : t - schritt + 1) / schritt * schritt; };
-    const std::int64_t von = std::max(jetzt - gewaehlt, abgerundet(aeltester - 1));
+    const std::int64_t von = std::max(jetzt - gewaehlt + 1, abgerundet(aeltester));
     const std::int64_t spanne = std::max<std::int64_t>(1, jetzt - von);
     const auto yBei = [&p](double snr) {
         const double s = std::clamp(snr, static_cast<double>(kSnrVon), static_cast<double>(kSnrBis));
@@ -214,6 +214,7 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
         zelle(Canvas, p.Left - kRand / 2 - Canvas.TextWidth(t), y - kSchrift / 2, t, kGrau, false);
     }
     const auto zweistellig = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    // None at the left edge, where its label would run into the S/N's.
     for (std::int64_t t = abgerundet(von) + schritt; t <= jetzt; t += schritt) {
         const int x = xBei(t);
         Canvas.Pen.Color = kLinie;
@@ -232,7 +233,7 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
         if (!Wahl.bake && Wahl.index != band) continue;
         const BandMarke& m = kBandMarken[static_cast<std::size_t>(band)];
         for (const Hoerung& h : daten.verlauf(band)) {
-            if (h.slot <= von || h.slot > jetzt || !gezeigt(band, h)) continue;
+            if (h.slot < von || h.slot > jetzt || !gezeigt(band, h)) continue;
             const int x = xBei(h.slot);
             if (h.gehoert()) {
                 marke(Canvas, x, yBei(h.snr), m);

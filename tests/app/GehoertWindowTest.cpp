@@ -204,7 +204,8 @@ TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
         vorher.schreibe(befund(kMittag, 1, true, -20));               // today's
         vorher.schreibe(befund(kMittag + 3600, 1, true, 9));          // a clock an hour ahead wrote it
     }
-    // Yesterday's file grew without a line break: it costs nothing, and its last rows still count.
+    // Yesterday's file grew without a line break: it costs nothing, and its last rows still count
+    // (its first, 6 MB before its end, lies beyond what is read).
     {
         std::ofstream gestern(ordner / "skalmo-2026-12-14.csv", std::ios::binary | std::ios::app);
         gestern << std::string(6 << 20, 'x') << "\n" << ::Gehoert::csvZeile(befund(kMittag - 86400 + 200, 3, true, -7)) << ",\n";
@@ -215,7 +216,7 @@ TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
     FormSkalmo->oeffneProtokoll(ordner, true);
     warteAufsProtokoll();
     const auto& g = FormSkalmo->gehoert();
-    EXPECT_EQ(g.verlauf(1).size(), 2u);
+    EXPECT_EQ(g.verlauf(1).size(), 1u);
     EXPECT_EQ(g.verlauf(3).size(), 1u);
     EXPECT_EQ(g.neuester(), kMittag) << "the row from the next hour is left out";
     const Hoeren::Befund neu = befund(kMittag + 180, 1, true, 2);

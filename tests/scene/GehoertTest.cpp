@@ -348,7 +348,7 @@ TEST(GehoertTafel, TheChartShowsTheChosenBeaconsSlotsInTheirHandsColoursAndTheir
     EXPECT_FALSE(std::any_of(ops.begin(), ops.end(), [](const TraceOp& op) { return op.text == "08"; }));
 }
 
-// The span and the time axis follow the data: from a whole step before the oldest slot shown.
+// The span and the time axis follow the data: from the whole step the oldest slot shown lies in.
 TEST(GehoertTafel, TheTimeAxisSpansTheSlotsItHas) {
     struct Fall {
         const char* name;
@@ -358,7 +358,7 @@ TEST(GehoertTafel, TheTimeAxisSpansTheSlotsItHas) {
     };
     const std::int64_t jetzt = kMittag + 3 * 3600 + 600;  // 15:10 UTC
     const Fall faelle[] = {
-        {"40 minutes at 6 h", 40 * 60, 6, {"14:30", "14:40", "14:50", "15:00", "15:10"}},
+        {"40 minutes at 6 h", 40 * 60, 6, {"14:40", "14:50", "15:00", "15:10"}},
         {"5 hours at 6 h", 5 * 3600, 6, {"11", "12", "13", "14", "15"}},
         {"20 hours at 6 h", 20 * 3600, 6, {"10", "11", "12", "13", "14", "15"}},
         {"20 hours at 24 h", 20 * 3600, 24, {"21", "00", "03", "06", "09", "12", "15"}},
