@@ -585,7 +585,8 @@ void TFormSkalmo::WMprotokoll(vcl::TMessage&) {
     m_gehoert.uebernimm(e->gehoert);
     // One line, however many: a clock that was wrong for a while wrote many.
     if (e->gelesen.ausserhalb > 0)
-        vcl::PrintNotice("skalmo: log rows outside the last day by the clock, left out: " + std::to_string(e->gelesen.ausserhalb));
+        vcl::PrintNotice(vcl::Substitute("skalmo: log rows outside the last day by the clock, left out: %1",
+                                         {std::to_string(e->gelesen.ausserhalb)}));
     zeigeGehoertes();
 }
 

@@ -213,7 +213,11 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
         const std::string t = dezibelText(snr);
         zelle(Canvas, p.Left - kRand / 2 - Canvas.TextWidth(t), y - kSchrift / 2, t, kGrau, false);
     }
-    const auto zweistellig = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    // Appended piece by piece: a literal + a temporary wakes g++ 12's false -Wrestrict alarm.
+    const auto zweistellig = [](std::string& text, std::int64_t n) {
+        if (n < 10) text += '0';
+        text += std::to_string(n);
+    };
     // None at the left edge, where its label would run into the S/N's.
     for (std::int64_t t = abgerundet(von) + schritt; t <= jetzt; t += schritt) {
         const int x = xBei(t);
@@ -222,8 +226,12 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
         Canvas.LineTo(x, p.Bottom);
         // The hour, UTC; with steps under an hour its minutes too.
         const std::int64_t tag = (t % 86400 + 86400) % 86400;
-        std::string s = zweistellig(tag / 3600);
-        if (schritt < 3600) s += ":" + zweistellig(tag % 3600 / 60);
+        std::string s;
+        zweistellig(s, tag / 3600);
+        if (schritt < 3600) {
+            s += ':';
+            zweistellig(s, tag % 3600 / 60);
+        }
         zelle(Canvas, x - Canvas.TextWidth(s) / 2, p.Bottom + 2, s, kGrau, false);
     }
     // Not heard: a grey tick along the bottom, so the hours listened to show; heard: its band's
