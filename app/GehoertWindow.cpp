@@ -27,6 +27,12 @@ TFormGehoert::TFormGehoert() {
     setClientWidth(kBreite);
     setClientHeight(kHoehe);
     Tafel.Texte.verlauf = tr("S/N %1, letzte %2 h (UTC)");
+    Tafel.Texte.nichtGehoert = tr("nicht gehört");
+    // A window beside the clock closes as such windows do; it has no button of its own.
+    schliessen1 = KontextMenu.Add(tr("&schließen"), [this](vcl::TObject*) { Hide(); });
+    schliessen1->ShortCut = "Ctrl+W";
+    schliessen1->SecondaryShortCuts = {"Esc"};
+    setPopupMenu(&KontextMenu);
     // Read when asked, never announced: the ages change every minute.
     setAccessibleDescriptionSource([this] { return m_daten ? KonstVar::TZGehoertTafel::text(*m_daten, m_jetzt) : std::string(); });
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };

@@ -28,6 +28,9 @@ public:
     vcl::TClientMouse* maus() const { return m_maus.get(); }
 
     KonstVar::TZGehoertTafel Tafel;
+    // On the client area's menu: closes the window, also by Ctrl+W and Escape.
+    vcl::TMainMenu KontextMenu;
+    vcl::TMenuItem* schliessen1 = nullptr;
 
 private:
     void FormCreate(vcl::TObject* Sender);

@@ -61,6 +61,7 @@ TFormSkalmo::TFormSkalmo() {
     setMessageHandler(WM_FUNK, [this](vcl::TMessage& m) { WMfunk(m); });
     setMessageHandler(WM_ROTOR, [this](vcl::TMessage& m) { WMrotor(m); });
     setMessageHandler(WM_LAUSCHEN, [this](vcl::TMessage& m) { WMlauschen(m); });
+    setMessageHandler(WM_PROTOKOLL, [this](vcl::TMessage& m) { WMprotokoll(m); });
     setVisible(true);
 }
 
@@ -108,6 +109,7 @@ void TFormSkalmo::FormDestroy(TObject*) {
     m_funk.reset();
     m_rotor.reset();
     m_lauschen.reset();
+    m_rueckleser.reset();
     m_maus.reset();
     GehoertesBand = -1;
     Gehoertes = nullptr;
@@ -152,6 +154,7 @@ void TFormSkalmo::auswerten() {
     if (Slot != m_describedSlot) {
         describeDial();
         aktualisiereTitel();
+        m_gehoert.setJetzt(unixZeit());
         // The ages in the "gehört" window, once a slot.
         if (GehoertWindow::FormGehoert && GehoertWindow::FormGehoert->Visible()) zeigeGehoertes();
     }
@@ -540,6 +543,7 @@ void TFormSkalmo::hoere(const Hoeren::Befund& befund) {
         m_uhrvergleich->nimm(befund);
         if (SyncWindow::FormSync) SyncWindow::FormSync->zeigeBaken(uhrNachBaken());
     }
+    if (Slot != 0) m_gehoert.setJetzt(unixZeit());
     Gehoert::eintragen(m_gehoert, befund);
     if (m_protokoll) {
         const auto vorher = m_protokoll->zustand();
@@ -568,16 +572,53 @@ void TFormSkalmo::oeffneProtokoll(const std::filesystem::path& ordner, bool an) 
     const std::int64_t jetzt = Slot != 0 ? unixZeit()
                                          : std::chrono::duration_cast<std::chrono::seconds>(
                                                std::chrono::system_clock::now().time_since_epoch()).count();
-    Gehoert::leseProtokolle(ordner, jetzt, m_gehoert);
+    vcl::HWND fenster = Handle();
+    m_rueckleser = std::make_unique<Gehoert::Rueckleser>(ordner, jetzt, [fenster] { vcl::PostMessage(fenster, WM_PROTOKOLL, 0, 0); });
     setProtokoll(std::move(p));
+}
+
+void TFormSkalmo::WMprotokoll(vcl::TMessage&) {
+    if (!m_rueckleser) return;
+    const auto e = m_rueckleser->abholen();
+    if (!e) return;
+    m_rueckleser.reset();
+    m_gehoert.uebernimm(e->gehoert);
+    // One line, however many: a clock that was wrong for a while wrote many.
+    if (e->gelesen.ausserhalb > 0)
+        vcl::PrintNotice(vcl::Substitute("skalmo: log rows outside the last day by the clock, left out: %1",
+                                         {std::to_string(e->gelesen.ausserhalb)}));
     zeigeGehoertes();
+}
+
+std::string schreibfehlerText(const Gehoert::Schreibfehler& f) {
+    using Art = Gehoert::Schreibfehler::Art;
+    using Grund = Gehoert::Schreibfehler::Grund;
+    std::string grund;
+    switch (f.grund) {
+    case Grund::KeinZugriff: grund = tr("keine Berechtigung"); break;
+    case Grund::Voll: grund = tr("Datenträger voll"); break;
+    case Grund::NurLesen: grund = tr("nur lesbar"); break;
+    case Grund::DateiImWeg: grund = tr("eine Datei steht im Weg"); break;
+    case Grund::Fehlt: grund = tr("nicht vorhanden"); break;
+    // The system's own words would be in the system's language, not the window's.
+    case Grund::Sonst: grund = f.code ? vcl::Substitute(tr("Fehler %1"), {std::to_string(f.code)}) : tr("unbekannter Fehler"); break;
+    }
+    const std::string pfad = Gehoert::pfadText(f.pfad);
+    switch (f.art) {
+    case Art::KeinOrdner: return tr("kein Ordner für das Protokoll");
+    case Art::Anlegen: return vcl::Substitute(tr("%1 lässt sich nicht anlegen (%2)"), {pfad, grund});
+    case Art::Oeffnen: return vcl::Substitute(tr("%1 lässt sich nicht öffnen (%2)"), {pfad, grund});
+    case Art::Schreiben: return vcl::Substitute(tr("%1 lässt sich nicht schreiben (%2)"), {pfad, grund});
+    case Art::Speicher: break;
+    }
+    return tr("zu wenig Speicher");
 }
 
 std::string TFormSkalmo::protokollText() const {
     if (!m_protokoll || !m_protokoll->an()) return tr("Protokoll aus");
     const Gehoert::Protokoll& p = *m_protokoll;
     switch (p.zustand()) {
-    case Gehoert::Protokoll::Zustand::Fehler: return vcl::Substitute(tr("Protokoll nicht schreibbar: %1"), {p.fehler()});
+    case Gehoert::Protokoll::Zustand::Fehler: return vcl::Substitute(tr("Protokoll nicht schreibbar: %1"), {schreibfehlerText(p.fehler())});
     case Gehoert::Protokoll::Zustand::Schreibt: return vcl::Substitute(tr("Protokoll: %1"), {Gehoert::pfadText(p.datei())});
     default: break;
     }

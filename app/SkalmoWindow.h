@@ -36,6 +36,8 @@ inline constexpr std::uint32_t WM_FUNK = vcl::WM_USER + 2;
 inline constexpr std::uint32_t WM_ROTOR = vcl::WM_USER + 3;
 // The ear's news: a slot's report or the sound device's state (posted from their threads).
 inline constexpr std::uint32_t WM_LAUSCHEN = vcl::WM_USER + 4;
+// The log's last day, read on a thread of its own, is there (posted from that thread).
+inline constexpr std::uint32_t WM_PROTOKOLL = vcl::WM_USER + 5;
 
 // What holds for this run, set before the window is created: the stored settings, when a
 // store is given, under what the command line says.
@@ -74,6 +76,7 @@ public:
     void WMfunk(vcl::TMessage& Message);
     void WMrotor(vcl::TMessage& Message);
     void WMlauschen(vcl::TMessage& Message);
+    void WMprotokoll(vcl::TMessage& Message);
 
     // The full redraw at the current client size.
     void zeichne();
@@ -126,8 +129,10 @@ public:
     // The log the slots are written to; none: nothing is written.
     void setProtokoll(std::unique_ptr<Gehoert::Protokoll> protokoll);
     // At start: the log in `ordner` (Gehoert::standardOrdner()), on or off, with the user's
-    // locator, and the last day of its files read back and shown.
+    // locator, and the last day of its files read back on a thread of its own and shown once
+    // there (WM_PROTOKOLL).
     void oeffneProtokoll(const std::filesystem::path& ordner, bool an);
+    bool liestProtokoll() const { return m_rueckleser != nullptr; }
     Gehoert::Protokoll* protokoll() const { return m_protokoll.get(); }
     // The log's state as the "gehört" window's last line says it.
     std::string protokollText() const;
@@ -182,11 +187,15 @@ private:
     std::optional<Hoeren::Uhrvergleich> m_uhrvergleich;
     KonstVar::TGehoert m_gehoert;
     std::unique_ptr<Gehoert::Protokoll> m_protokoll;
+    std::unique_ptr<Gehoert::Rueckleser> m_rueckleser;
 };
 
 // What a screen reader reads for the dial: the beacon on the air on each band (seen from a
 // place: with bearing and distance), and the time.
 std::string dialBeschreibung(const KonstVar::Standort* von = nullptr, bool meilen = false);
+
+// Why the log cannot be written, in the user's language.
+std::string schreibfehlerText(const Gehoert::Schreibfehler& f);
 
 // The clock window's title for a state of the system clock.
 std::string fensterTitel(const vcl::TClockState& zustand);

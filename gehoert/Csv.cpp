@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -99,39 +100,104 @@ std::optional<Spalten> kopf(std::string_view zeile) {
 
 }  // namespace
 
-std::size_t lese(std::istream& in, KonstVar::TGehoert& ziel) {
-    std::optional<Spalten> spalten;
-    std::size_t genommen = 0;
-    std::string zeile;
-    while (std::getline(in, zeile)) {
-        if (in.eof()) break;  // no line end: torn by a crash
-        if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
-        if (zeile.rfind("utc,", 0) == 0) {
-            spalten = kopf(zeile);
-            continue;
+namespace {
+
+// The rows of a file, the columns as its last header named them.
+class Leser {
+public:
+    Leser(KonstVar::TGehoert& ziel, std::int64_t jetzt) : m_ziel(ziel), m_jetzt(jetzt) {}
+
+    void nimm(std::string_view zeile) {
+        if (!zeile.empty() && zeile.back() == '\r') zeile.remove_suffix(1);
+        if (zeile.starts_with("utc,")) {
+            m_spalten = kopf(zeile);
+            return;
         }
-        if (!spalten) continue;
+        if (!m_spalten) return;
         const std::vector<std::string_view> f = felder(zeile);
-        if (f.size() != spalten->anzahl) continue;
-        const auto slot = utc(f[spalten->utc]);
-        const auto band = KonstVar::bandMitName(f[spalten->band]);
-        const auto bake = KonstVar::bakeMitRufzeichen(f[spalten->call]);
-        const std::string_view heard = f[spalten->heard], snrText = f[spalten->snr];
-        if (!slot || !band || !bake || (heard != "0" && heard != "1")) continue;
+        if (f.size() != m_spalten->anzahl) return;
+        const auto slot = utc(f[m_spalten->utc]);
+        const auto band = KonstVar::bandMitName(f[m_spalten->band]);
+        const auto bake = KonstVar::bakeMitRufzeichen(f[m_spalten->call]);
+        const std::string_view heard = f[m_spalten->heard], snrText = f[m_spalten->snr];
+        if (!slot || !band || !bake || (heard != "0" && heard != "1")) return;
         double snr = NAN;
         if (heard == "1") {
             const auto [p, ec] = std::from_chars(snrText.data(), snrText.data() + snrText.size(), snr);
-            if (ec != std::errc() || p != snrText.data() + snrText.size() || !std::isfinite(snr)) continue;
+            if (ec != std::errc() || p != snrText.data() + snrText.size() || !std::isfinite(snr)) return;
         }
-        ziel.eintragen(*slot, *band, *bake, heard == "1", snr);
-        ++genommen;
+        if (*slot <= m_jetzt - KonstVar::TGehoert::kDauer || *slot > m_jetzt + KonstVar::TGehoert::kVorlauf) {
+            ++m_gelesen.ausserhalb;
+            return;
+        }
+        m_ziel.eintragen(*slot, *band, *bake, heard == "1", snr);
+        ++m_gelesen.zeilen;
     }
-    return genommen;
+    bool hatKopf() const { return m_spalten.has_value(); }
+    const Gelesen& gelesen() const { return m_gelesen; }
+
+private:
+    KonstVar::TGehoert& m_ziel;
+    std::int64_t m_jetzt;
+    std::optional<Spalten> m_spalten;
+    Gelesen m_gelesen;
+};
+
+enum class Ende { Zeile, ZuLang, Datei };
+
+// The next line into `puffer` (without its end). A line longer than kZeileMax is passed over up to
+// its end, a byte at a time through the stream's buffer, never held; a last line without its end
+// counts as none.
+Ende naechste(std::istream& in, std::vector<char>& puffer, std::string_view& zeile) {
+    in.getline(puffer.data(), static_cast<std::streamsize>(puffer.size()));
+    if (in.eof()) return Ende::Datei;
+    if (in.fail()) {
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        return in.eof() ? Ende::Datei : Ende::ZuLang;
+    }
+    zeile = std::string_view(puffer.data(), static_cast<std::size_t>(in.gcount() - 1));
+    return Ende::Zeile;
 }
 
-std::size_t leseDatei(const std::filesystem::path& datei, KonstVar::TGehoert& ziel) {
-    std::ifstream in(datei, std::ios::binary);
-    return in ? lese(in, ziel) : 0;
+void leseZeilen(std::istream& in, Leser& leser, const std::atomic<bool>* halt) {
+    std::vector<char> puffer(kZeileMax + 1);
+    std::string_view zeile;
+    for (Ende e; (e = naechste(in, puffer, zeile)) != Ende::Datei;) {
+        if (e == Ende::Zeile) leser.nimm(zeile);
+        if (halt && halt->load(std::memory_order_relaxed)) return;
+    }
+}
+
+}  // namespace
+
+Gelesen lese(std::istream& in, KonstVar::TGehoert& ziel, std::int64_t jetzt, const std::atomic<bool>* halt) {
+    Leser leser(ziel, jetzt);
+    leseZeilen(in, leser, halt);
+    return leser.gelesen();
+}
+
+Gelesen leseDatei(const std::filesystem::path& datei, KonstVar::TGehoert& ziel, std::int64_t jetzt, const std::atomic<bool>* halt) {
+    std::ifstream in(datei, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff groesse = in.tellg();
+    if (groesse <= 0) return {};
+    in.seekg(0);
+    Leser leser(ziel, jetzt);
+    // The header first: only the file's first line names the columns of rows read from its
+    // middle. A first line too long for a header is not passed over: the file is no log.
+    std::vector<char> puffer(kZeileMax + 1);
+    in.getline(puffer.data(), static_cast<std::streamsize>(puffer.size()));
+    if (!in || in.eof()) return {};
+    leser.nimm(std::string_view(puffer.data(), static_cast<std::size_t>(in.gcount() - 1)));
+    if (!leser.hatKopf()) return {};
+    if (const std::streamoff ab = groesse - kDateiEndeMax; ab > in.tellg()) {
+        // Most likely into the middle of a line: that goes, up to its end.
+        in.seekg(ab);
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    leseZeilen(in, leser, halt);
+    return leser.gelesen();
 }
 
 }  // namespace Gehoert

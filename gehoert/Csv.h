@@ -6,7 +6,9 @@
 #include "hoeren/Hoerer.h"
 #include "scene/Gehoert.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -32,12 +34,33 @@ std::string csvZeile(const Hoeren::Befund& b);
 // One slot into what was heard.
 void eintragen(KonstVar::TGehoert& ziel, const Hoeren::Befund& b);
 
+// Longer than any row can be (a row is about 110 bytes): a longer line is no row, and is skipped
+// without being held.
+inline constexpr std::size_t kZeileMax = 1024;
+// What a file is read of at most, from its end: a day of slots is under 1 MB, so the day before
+// the clock lies within it however the file was grown.
+inline constexpr std::int64_t kDateiEndeMax = 4 << 20;
+
+struct Gelesen {
+    std::size_t zeilen = 0;      // rows taken
+    std::size_t ausserhalb = 0;  // rows that read but lie outside the day before `jetzt`
+    Gelesen& operator+=(const Gelesen& g) {
+        zeilen += g.zeilen;
+        ausserhalb += g.ausserhalb;
+        return *this;
+    }
+};
+
 // Reads a log or skalmo-hear's --csv output into `ziel`: the columns named by the header line
 // (a header may come again, as where two outputs were joined), a row's utc, band, call, heard
 // and snr_db. A row with a field too few or too many or a value that does not read is left out,
-// and so is a last line without its end: a crash tears at most that one. Returns the rows taken.
-std::size_t lese(std::istream& in, KonstVar::TGehoert& ziel);
-// The same from a file; nothing when it cannot be opened.
-std::size_t leseDatei(const std::filesystem::path& datei, KonstVar::TGehoert& ziel);
+// and so is a last line without its end (a crash tears at most that one) and a line longer than
+// kZeileMax. So is a row outside (jetzt − a day, jetzt + TGehoert::kVorlauf]: a clock that was
+// wrong when it was written. `halt`, when given and set, ends the reading early.
+Gelesen lese(std::istream& in, KonstVar::TGehoert& ziel, std::int64_t jetzt, const std::atomic<bool>* halt = nullptr);
+// The same from a file, of which only the header and the last kDateiEndeMax bytes are read;
+// nothing when it cannot be opened.
+Gelesen leseDatei(const std::filesystem::path& datei, KonstVar::TGehoert& ziel, std::int64_t jetzt,
+                  const std::atomic<bool>* halt = nullptr);
 
 }  // namespace Gehoert

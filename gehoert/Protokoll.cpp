@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <system_error>
@@ -19,8 +18,23 @@ std::string zeile(std::initializer_list<std::string_view> teile) {
     for (std::string_view t : teile) z += t;
     return z;
 }
-const char* grund() { return errno ? std::strerror(errno) : "unknown error"; }
+std::error_code letzterFehler() { return {errno, std::generic_category()}; }
 }  // namespace
+
+Schreibfehler::Grund grundVon(std::error_code ec) {
+    using G = Schreibfehler::Grund;
+    if (!ec) return G::Sonst;
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) return G::KeinZugriff;
+    if (ec == std::errc::no_space_on_device) return G::Voll;
+#ifdef EDQUOT
+    if (ec.value() == EDQUOT && ec.category() == std::generic_category()) return G::Voll;
+#endif
+    if (ec == std::errc::read_only_file_system) return G::NurLesen;
+    // create_directories under a file: the file is in the way.
+    if (ec == std::errc::not_a_directory || ec == std::errc::file_exists || ec == std::errc::is_a_directory) return G::DateiImWeg;
+    if (ec == std::errc::no_such_file_or_directory) return G::Fehlt;
+    return G::Sonst;
+}
 
 std::filesystem::path standardOrdner() {
 #ifdef _WIN32
@@ -47,27 +61,32 @@ std::string dateiName(std::int64_t slot) {
 
 Protokoll::Protokoll(std::filesystem::path ordner) : m_ordner(std::move(ordner)) {}
 
+Protokoll::~Protokoll() {
+    if (an() && !m_offen.empty()) schreibeOffene();
+}
+
 void Protokoll::setAn(bool an) {
     if (an == this->an()) return;
     m_datei.close();
-    m_fehler.clear();
+    m_fehler = {};
     m_zustand = an ? Zustand::Bereit : Zustand::Aus;
 }
 
-bool Protokoll::scheitere(std::string grund) {
+bool Protokoll::scheitere(Schreibfehler::Art art, const std::filesystem::path& pfad, std::error_code ec) {
     m_datei.close();  // the next row opens it again: a full disk may have room by then
     m_zustand = Zustand::Fehler;
-    m_fehler = std::move(grund);
+    m_fehler = {art, grundVon(ec), pfad, ec.value()};
     return false;
 }
 
 bool Protokoll::oeffne(const std::filesystem::path& pfad) {
     m_datei.close();
     m_pfad = pfad;
-    if (m_ordner.empty()) return scheitere("no folder for the log (neither XDG_DATA_HOME nor HOME is set)");
+    using Art = Schreibfehler::Art;
+    if (m_ordner.empty()) return scheitere(Art::KeinOrdner, {}, {});
     std::error_code ec;
     std::filesystem::create_directories(m_ordner, ec);
-    if (ec) return scheitere(zeile({"cannot create ", pfadText(m_ordner), ": ", ec.message()}));
+    if (ec) return scheitere(Art::Anlegen, m_ordner, ec);
     // A file that a crash left with a torn last line gets its line ended first, so that the
     // next row stands on a line of its own.
     bool neu = true, ohneEnde = false;
@@ -78,7 +97,7 @@ bool Protokoll::oeffne(const std::filesystem::path& pfad) {
     }
     errno = 0;
     m_datei.open(pfad, std::ios::binary | std::ios::app);
-    if (!m_datei) return scheitere(zeile({"cannot open ", pfadText(pfad), ": ", grund()}));
+    if (!m_datei) return scheitere(Art::Oeffnen, pfad, letzterFehler());
     if (ohneEnde) m_datei << '\n';
     if (neu) m_datei << protokollKopf() << '\n';
     return true;
@@ -87,26 +106,72 @@ bool Protokoll::oeffne(const std::filesystem::path& pfad) {
 bool Protokoll::schreibe(const Hoeren::Befund& b) {
     if (m_zustand == Zustand::Aus) return false;
     try {
-        const std::filesystem::path pfad = m_ordner / dateiName(b.slot);
-        if (!m_datei.is_open() || pfad != m_pfad)
-            if (!oeffne(pfad)) return false;
-        errno = 0;
-        m_datei << csvZeile(b) << ',' << m_locator << '\n';
-        m_datei.flush();
-        if (!m_datei) return scheitere(zeile({"cannot write ", pfadText(m_pfad), ": ", grund()}));
-    } catch (const std::exception& e) {  // out of memory, a path that does not convert
-        return scheitere(e.what());
+        std::string z = csvZeile(b);
+        z += ',';
+        z += m_locator;
+        m_offen.emplace_back(b.slot, std::move(z));
+        if (m_offen.size() > kOffenMax) m_offen.pop_front();
+    } catch (const std::exception&) {  // out of memory
+        return scheitere(Schreibfehler::Art::Speicher, {}, {});
+    }
+    return schreibeOffene();
+}
+
+bool Protokoll::schreibeOffene() {
+    try {
+        while (!m_offen.empty()) {
+            const auto& [slot, z] = m_offen.front();
+            const std::filesystem::path pfad = m_ordner / dateiName(slot);
+            if (!m_datei.is_open() || pfad != m_pfad)
+                if (!oeffne(pfad)) return false;
+            errno = 0;
+            m_datei << z << '\n';
+            m_datei.flush();
+            if (!m_datei) return scheitere(Schreibfehler::Art::Schreiben, m_pfad, letzterFehler());
+            m_offen.pop_front();
+        }
+    } catch (const std::exception&) {  // out of memory, a path that does not convert
+        return scheitere(Schreibfehler::Art::Speicher, {}, {});
     }
     m_zustand = Zustand::Schreibt;
-    m_fehler.clear();
+    m_fehler = {};
     return true;
 }
 
-std::size_t leseProtokolle(const std::filesystem::path& ordner, std::int64_t jetzt, KonstVar::TGehoert& ziel) {
+Gelesen leseProtokolle(const std::filesystem::path& ordner, std::int64_t jetzt, KonstVar::TGehoert& ziel,
+                       const std::atomic<bool>* halt) {
     const std::string gestern = dateiName(jetzt - KonstVar::TGehoert::kDauer), heute = dateiName(jetzt);
-    std::size_t n = leseDatei(ordner / gestern, ziel);
-    if (heute != gestern) n += leseDatei(ordner / heute, ziel);
+    Gelesen n = leseDatei(ordner / gestern, ziel, jetzt, halt);
+    if (heute != gestern) n += leseDatei(ordner / heute, ziel, jetzt, halt);
     return n;
+}
+
+Rueckleser::Rueckleser(std::filesystem::path ordner, std::int64_t jetzt, std::function<void()> fertig) {
+    m_faden = std::thread([this, ordner = std::move(ordner), jetzt, fertig = std::move(fertig)] {
+        Ergebnis e;
+        e.gehoert.setJetzt(jetzt);
+        try {
+            e.gelesen = leseProtokolle(ordner, jetzt, e.gehoert, &m_halt);
+        } catch (const std::exception&) {  // out of memory, a path that does not convert: nothing read
+            e = {};
+        }
+        if (m_halt) return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ergebnis = std::move(e);
+        }
+        if (fertig) fertig();
+    });
+}
+
+Rueckleser::~Rueckleser() {
+    m_halt = true;
+    if (m_faden.joinable()) m_faden.join();
+}
+
+std::optional<Rueckleser::Ergebnis> Rueckleser::abholen() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_ergebnis, std::nullopt);
 }
 
 }  // namespace Gehoert

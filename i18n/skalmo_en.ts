@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>&amp;gehört</source>
-        <translation>&amp;heard</translation>
+        <translation>&amp;Heard</translation>
     </message>
     <message>
         <source>gehört:</source>
@@ -103,12 +103,68 @@
         <source>Protokoll aus</source>
         <translation>log off</translation>
     </message>
+    <message>
+        <source>keine Berechtigung</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>Datenträger voll</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>nur lesbar</source>
+        <translation>read-only</translation>
+    </message>
+    <message>
+        <source>eine Datei steht im Weg</source>
+        <translation>a file is in the way</translation>
+    </message>
+    <message>
+        <source>nicht vorhanden</source>
+        <translation>does not exist</translation>
+    </message>
+    <message>
+        <source>Fehler %1</source>
+        <translation>error %1</translation>
+    </message>
+    <message>
+        <source>unbekannter Fehler</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>kein Ordner für das Protokoll</source>
+        <translation>no folder for the log</translation>
+    </message>
+    <message>
+        <source>%1 lässt sich nicht anlegen (%2)</source>
+        <translation>cannot create %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lässt sich nicht öffnen (%2)</source>
+        <translation>cannot open %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lässt sich nicht schreiben (%2)</source>
+        <translation>cannot write %1 (%2)</translation>
+    </message>
+    <message>
+        <source>zu wenig Speicher</source>
+        <translation>out of memory</translation>
+    </message>
 </context>
 <context>
     <name>TFormGehoert</name>
     <message>
         <source>gehört</source>
-        <translation>heard</translation>
+        <translation>Heard</translation>
+    </message>
+    <message>
+        <source>nicht gehört</source>
+        <translation>not heard</translation>
+    </message>
+    <message>
+        <source>&amp;schließen</source>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>S/N %1, letzte %2 h (UTC)</source>

@@ -10,7 +10,7 @@
 namespace KonstVar {
 
 void TGehoert::eintragen(std::int64_t slot, int band, int bake, bool gehoert, double snr) {
-    if (band < 0 || band > 4 || bake < 0 || bake > 17 || (gehoert && !std::isfinite(snr))) return;
+    if (band < 0 || band > 4 || bake < 0 || bake > 17 || (gehoert && !std::isfinite(snr)) || !passt(slot)) return;
     const Hoerung h{slot, gehoert ? static_cast<float>(snr) : NAN, static_cast<std::int8_t>(bake)};
     ++m_stand;
     std::deque<Hoerung>& v = m_verlauf[static_cast<std::size_t>(band)];
@@ -27,10 +27,57 @@ void TGehoert::eintragen(std::int64_t slot, int band, int bake, bool gehoert, do
     kuerze();
 }
 
-void TGehoert::kuerze() {
-    const std::int64_t grenze = *m_neuester - kDauer;
+bool TGehoert::kuerze() {
+    const std::int64_t grenze = (m_jetzt ? *m_jetzt : *m_neuester) - kDauer;
+    bool gekuerzt = false;
     for (std::deque<Hoerung>& v : m_verlauf)
-        while (!v.empty() && v.front().slot <= grenze) v.pop_front();
+        while (!v.empty() && v.front().slot <= grenze) {
+            v.pop_front();
+            gekuerzt = true;
+        }
+    return gekuerzt;
+}
+
+void TGehoert::setJetzt(std::int64_t jetzt) {
+    if (m_jetzt == jetzt) return;
+    m_jetzt = jetzt;
+    if (!m_neuester) return;
+    bool geaendert = false;
+    // Slots ahead of the clock: a clock set ahead, since put right.
+    for (std::deque<Hoerung>& v : m_verlauf)
+        while (!v.empty() && v.back().slot > jetzt + kVorlauf) {
+            v.pop_back();
+            geaendert = true;
+        }
+    geaendert |= kuerze();
+    // A last result from the future gives way to the latest one the history still holds; older
+    // ones than a day stay, as "listened to, not heard within the day".
+    m_neuester.reset();
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::deque<Hoerung>& v = m_verlauf[k];
+        for (std::size_t b = 0; b < 18; ++b) {
+            std::optional<Hoerung>& letzte = m_letzte[b][k];
+            std::optional<Hoerung>& gehoert = m_gehoert[b][k];
+            if (letzte && letzte->slot > jetzt + kVorlauf) {
+                letzte.reset();
+                geaendert = true;
+                for (auto h = v.rbegin(); h != v.rend() && !letzte; ++h)
+                    if (h->bake == static_cast<std::int8_t>(b)) letzte = *h;
+            }
+            if (gehoert && gehoert->slot > jetzt + kVorlauf) {
+                gehoert.reset();
+                for (auto h = v.rbegin(); h != v.rend() && !gehoert; ++h)
+                    if (h->bake == static_cast<std::int8_t>(b) && h->gehoert()) gehoert = *h;
+            }
+            if (letzte && (!m_neuester || letzte->slot > *m_neuester)) m_neuester = letzte->slot;
+        }
+    }
+    if (geaendert) ++m_stand;
+}
+
+void TGehoert::uebernimm(const TGehoert& anderer) {
+    for (int band = 0; band < 5; ++band)
+        for (const Hoerung& h : anderer.verlauf(band)) eintragen(h.slot, band, h.bake, h.gehoert(), h.snr);
 }
 
 void TGehoert::leeren() { *this = TGehoert{}; }
@@ -52,9 +99,11 @@ const std::deque<Hoerung>& TGehoert::verlauf(int band) const {
 
 int staerkeStufe(double snr) { return snr < -15 ? 1 : snr < 0 ? 2 : 3; }
 
-std::int64_t unixZeit() {
+std::int64_t unixZeit() { return unixZeit(static_cast<long double>(DatumWert) + ZeitWert); }
+
+std::int64_t unixZeit(long double datumZeit) {
     constexpr long double kUnixEpoche = 25569;  // 1970-01-01 as a TDateTime
-    const std::int64_t gelesen = vcl::Round((static_cast<long double>(DatumWert) + ZeitWert - kUnixEpoche) * 86400);
+    const std::int64_t gelesen = vcl::Round((datumZeit - kUnixEpoche) * 86400);
     if (Weltzeit) return gelesen;
     // The zone's offset at that moment; asked twice, since next to a change of offset the first
     // guess lies on the other side of it.

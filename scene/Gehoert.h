@@ -28,11 +28,21 @@ class TGehoert {
 public:
     // A day of history per band: at most 8640 slots each, so at most 43,200 values in all.
     static constexpr std::int64_t kDauer = 24 * 3600;
+    // How far a slot may lie ahead of the clock: a result arrives after its slot has begun, so
+    // anything later than this was stamped by a clock that was wrong.
+    static constexpr std::int64_t kVorlauf = 60;
 
     // One slot listened to; `gehoert` false: listened, not heard (snr ignored). A slot already
-    // there is replaced, so a log read twice counts once; values older than a day before the
-    // newest slot are dropped. Nonsense (band, beacon out of range, S/N not finite) is ignored.
+    // there is replaced, so a log read twice counts once. Once the clock is known (setJetzt),
+    // a slot outside (jetzt − kDauer, jetzt + kVorlauf] is ignored; before that the history
+    // keeps the day before the newest slot. Nonsense (band, beacon out of range, S/N not
+    // finite) is ignored.
     void eintragen(std::int64_t slot, int band, int bake, bool gehoert, double snr);
+    // The live clock, Unix seconds: what lies outside the day before it goes, also what a clock
+    // set ahead once put in the future, so that one wrong row never pushes the day away.
+    void setJetzt(std::int64_t jetzt);
+    // Every slot of another store (a log read on another thread), as if fed here.
+    void uebernimm(const TGehoert& anderer);
     void leeren();
 
     // The latest slot listened to for the beacon on the band, heard or not.
@@ -48,11 +58,15 @@ public:
     std::uint64_t stand() const { return m_stand; }
 
 private:
-    void kuerze();
+    bool kuerze();  // whether anything went
+    bool passt(std::int64_t slot) const {
+        return !m_jetzt || (slot > *m_jetzt - kDauer && slot <= *m_jetzt + kVorlauf);
+    }
 
     std::array<std::deque<Hoerung>, 5> m_verlauf;
     std::array<std::array<std::optional<Hoerung>, 5>, 18> m_letzte{}, m_gehoert{};
     std::optional<std::int64_t> m_neuester;
+    std::optional<std::int64_t> m_jetzt;
     std::uint64_t m_stand = 0;
 };
 
@@ -73,6 +87,8 @@ inline constexpr std::int64_t kMarkenDauer = kZyklus + 2 * kSlotDauer;
 
 // The Unix second of the clock's last reading (DatumWert + ZeitWert), UTC whatever the zone.
 std::int64_t unixZeit();
+// The same for a reading of the clock source (local time, or UTC under Weltzeit).
+std::int64_t unixZeit(long double gelesen);
 // The rings for GehoertesBand at Unix second `jetzt`: beacons whose last result there was heard
 // less than kMarkenDauer ago.
 std::array<std::uint8_t, 19> berechneMarken(std::int64_t jetzt);

@@ -17,13 +17,45 @@ namespace {
 constexpr int kSchrift = 14;  // cell height of every text
 constexpr int kZeile = 16;    // grid row pitch
 constexpr int kRand = 8;      // margin around everything
-constexpr int kPunkt = 3;     // a heard slot's square in the chart
+constexpr int kPunkt = 5;     // a heard slot's mark in the chart: odd, so it has a centre
 // The chart's S/N axis: from below the detector's threshold (about −24 dB) to a strong signal;
 // values beyond it are drawn at its edge.
 constexpr int kSnrVon = -30;
 constexpr int kSnrBis = 30;
 
 constexpr TColor kLinie = 0x404040;  // grid lines: dark grey, calm on black
+
+constexpr bool wieDieZeiger() {
+    for (std::size_t b = 0; b < 5; ++b)
+        if (kBandMarken[b].farbe != kZeigerFarben[b + 1]) return false;
+    return true;
+}
+static_assert(wieDieZeiger(), "each band's marks in its hand's colour");
+
+// The time axis's steps, seconds: the chart goes back to a whole step before its oldest slot,
+// with at most kSchritteMax steps, each labelled.
+constexpr std::array<std::int64_t, 9> kSchritte{{300, 600, 900, 1800, 3600, 2 * 3600, 3 * 3600, 4 * 3600, 6 * 3600}};
+constexpr std::int64_t kSchritteMax = 8;
+
+// A heard slot's mark, centred on (x, y), kPunkt across. Leaves pen and brush in its colour.
+void marke(TCanvas& Canvas, int x, int y, const BandMarke& m) {
+    constexpr int r = kPunkt / 2;
+    Canvas.Brush.Color = m.farbe;
+    Canvas.Pen.Color = m.farbe;
+    switch (m.form) {
+    case MarkenForm::Quadrat: Canvas.FillRect({x - r, y - r, x + r + 1, y + r + 1}); break;
+    case MarkenForm::Dreieck: {
+        const std::array<vcl::TPoint, 3> ecken{{{x, y - r - 1}, {x + r + 1, y + r}, {x - r - 1, y + r}}};
+        Canvas.Polygon(ecken);
+        break;
+    }
+    case MarkenForm::Raute: {
+        const std::array<vcl::TPoint, 4> ecken{{{x, y - r - 1}, {x + r + 1, y}, {x, y + r + 1}, {x - r - 1, y}}};
+        Canvas.Polygon(ecken);
+        break;
+    }
+    }
+}
 
 std::string ersetze(std::string text, std::string_view marke, std::string_view wert) {
     if (const auto i = text.find(marke); i != std::string::npos) text.replace(i, marke.size(), wert);
@@ -62,6 +94,7 @@ struct TZGehoertTafel::Lage {
     int titelY = 0;      // the chart's title line
     TRect stunden6, stunden24;
     TRect plot;          // the chart's area
+    int legendeY = 0;    // the marks' legend
     int zustandY = 0;    // the log's line
     int bandX(int band) const { return kRand + rufBreite + band * bandBreite; }
 };
@@ -77,10 +110,11 @@ TZGehoertTafel::Lage TZGehoertTafel::lage(TCanvas& Canvas, const TRect& Client) 
     l.stunden24 = {w - kRand - w24, l.titelY, w - kRand, l.titelY + kSchrift};
     l.stunden6 = {l.stunden24.Left - kRand - w6, l.titelY, l.stunden24.Left - kRand, l.titelY + kSchrift};
     l.zustandY = h - kRand - kSchrift;
+    l.legendeY = l.zustandY - kZeile - 2;
     const int links = kRand + Canvas.TextWidth("\u221230") + kRand;
     const int oben = l.titelY + kZeile + kRand;
-    const int unten = std::max(oben + 2 * kSchrift, l.zustandY - kRand - kSchrift - 2);
-    l.plot = {links, oben, std::max(links + 1, w - kRand - Canvas.TextWidth("00") / 2), unten};
+    const int unten = std::max(oben + 2 * kSchrift, l.legendeY - kRand - kSchrift - 2);
+    l.plot = {links, oben, std::max(links + 1, w - kRand - Canvas.TextWidth("00:00") / 2), unten};
     return l;
 }
 
@@ -115,7 +149,7 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
 
     // ---- The grid: band heads, then a row per beacon -----------------------------------------
     for (int band = 0; band < 5; ++band)
-        zelle(Canvas, l.bandX(band) + 2, kRand, bandName(band), kVerlaufFarben[static_cast<std::size_t>(band)],
+        zelle(Canvas, l.bandX(band) + 2, kRand, bandName(band), kBandMarken[static_cast<std::size_t>(band)].farbe,
               !Wahl.bake && Wahl.index == band);
     Canvas.Pen.Color = kLinie;
     Canvas.MoveTo(kRand, kRand + kZeile + 1);
@@ -140,9 +174,30 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
     zelle(Canvas, l.stunden6.Left, l.titelY, "6 h", kSilber, Stunden == 6);
     zelle(Canvas, l.stunden24.Left, l.titelY, "24 h", kSilber, Stunden == 24);
 
-    // ---- The chart: S/N lines every 10 dB, hour lines, then the slots ---------------------------
+    // ---- The chart: S/N lines every 10 dB, time lines, then the slots ---------------------------
     const TRect& p = l.plot;
-    const std::int64_t spanne = static_cast<std::int64_t>(Stunden) * 3600, von = jetzt - spanne;
+    const auto gezeigt = [this](int band, const Hoerung& h) { return (Wahl.bake ? h.bake == Wahl.index : Wahl.index == band); };
+    const std::int64_t gewaehlt = static_cast<std::int64_t>(Stunden) * 3600;
+    // Nothing to show: the hours chosen, empty.
+    std::int64_t aeltester = jetzt - gewaehlt + 1;
+    bool gefunden = false;
+    for (int band = 0; band < 5; ++band)
+        for (const Hoerung& h : daten.verlauf(band))
+            if (h.slot > jetzt - gewaehlt && h.slot <= jetzt && (!gefunden || h.slot < aeltester) && gezeigt(band, h)) {
+                aeltester = h.slot;
+                gefunden = true;
+            }
+    // The smallest step that spans the data in few enough steps, and the chart from the whole
+    // step its oldest slot lies in; never more than the hours chosen.
+    std::int64_t schritt = kSchritte.back();
+    for (std::int64_t s : kSchritte)
+        if ((jetzt - aeltester) / s < kSchritteMax) {
+            schritt = s;
+            break;
+        }
+    const auto abgerundet = [schritt](std::int64_t t) { return (t >= 0 ? t : t - schritt + 1) / schritt * schritt; };
+    const std::int64_t von = std::max(jetzt - gewaehlt + 1, abgerundet(aeltester));
+    const std::int64_t spanne = std::max<std::int64_t>(1, jetzt - von);
     const auto yBei = [&p](double snr) {
         const double s = std::clamp(snr, static_cast<double>(kSnrVon), static_cast<double>(kSnrBis));
         return p.Top + static_cast<int>(std::lround((kSnrBis - s) * (p.Bottom - 1 - p.Top) / (kSnrBis - kSnrVon)));
@@ -158,35 +213,61 @@ void TZGehoertTafel::zeichne(TCanvas& Canvas, const TRect& Client, const TGehoer
         const std::string t = dezibelText(snr);
         zelle(Canvas, p.Left - kRand / 2 - Canvas.TextWidth(t), y - kSchrift / 2, t, kGrau, false);
     }
-    const std::int64_t schritt = Stunden > 6 ? 3 * 3600 : 3600;
-    for (std::int64_t t = (von / schritt + 1) * schritt; t <= jetzt; t += schritt) {
+    // Appended piece by piece: a literal + a temporary wakes g++ 12's false -Wrestrict alarm.
+    const auto zweistellig = [](std::string& text, std::int64_t n) {
+        if (n < 10) text += '0';
+        text += std::to_string(n);
+    };
+    // None at the left edge, where its label would run into the S/N's.
+    for (std::int64_t t = abgerundet(von) + schritt; t <= jetzt; t += schritt) {
         const int x = xBei(t);
         Canvas.Pen.Color = kLinie;
         Canvas.MoveTo(x, p.Top);
         Canvas.LineTo(x, p.Bottom);
-        const std::int64_t stunde = ((t / 3600) % 24 + 24) % 24;
-        std::string s = stunde < 10 ? "0" : "";
-        s += std::to_string(stunde);
+        // The hour, UTC; with steps under an hour its minutes too.
+        const std::int64_t tag = (t % 86400 + 86400) % 86400;
+        std::string s;
+        zweistellig(s, tag / 3600);
+        if (schritt < 3600) {
+            s += ':';
+            zweistellig(s, tag % 3600 / 60);
+        }
         zelle(Canvas, x - Canvas.TextWidth(s) / 2, p.Bottom + 2, s, kGrau, false);
     }
-    // Not heard: a grey tick along the bottom, so the hours listened to show; heard: a square at
-    // its S/N in its band's colour.
+    // Not heard: a grey tick along the bottom, so the hours listened to show; heard: its band's
+    // mark at its S/N.
+    std::array<bool, 5> gezeigteBaender{};
     for (int band = 0; band < 5; ++band) {
         if (!Wahl.bake && Wahl.index != band) continue;
-        const TColor farbe = kVerlaufFarben[static_cast<std::size_t>(band)];
+        const BandMarke& m = kBandMarken[static_cast<std::size_t>(band)];
         for (const Hoerung& h : daten.verlauf(band)) {
-            if (h.slot <= von || h.slot > jetzt || (Wahl.bake && h.bake != Wahl.index)) continue;
+            if (h.slot < von || h.slot > jetzt || !gezeigt(band, h)) continue;
             const int x = xBei(h.slot);
             if (h.gehoert()) {
-                const int y = yBei(h.snr);
-                Canvas.Brush.Color = farbe;
-                Canvas.FillRect({x - kPunkt / 2, y - kPunkt / 2, x - kPunkt / 2 + kPunkt, y - kPunkt / 2 + kPunkt});
+                marke(Canvas, x, yBei(h.snr), m);
+                gezeigteBaender[static_cast<std::size_t>(band)] = true;
             } else {
                 Canvas.Brush.Color = kGrau;
                 Canvas.FillRect({x, p.Bottom - 3, x + 1, p.Bottom});
             }
         }
     }
+    Canvas.Pen.Color = kLinie;
+
+    // ---- The legend: the marks of the bands in the chart, and the tick ---------------------------
+    int x = p.Left;
+    const int y = l.legendeY + kSchrift / 2;
+    for (int band = 0; band < 5; ++band) {
+        // A band's chart names its band even before anything was heard.
+        if (!gezeigteBaender[static_cast<std::size_t>(band)] && (Wahl.bake || Wahl.index != band)) continue;
+        marke(Canvas, x + kPunkt / 2, y, kBandMarken[static_cast<std::size_t>(band)]);
+        zelle(Canvas, x + kPunkt + kRand / 2, l.legendeY, bandName(band), kSilber, false);
+        x += kPunkt + kRand / 2 + Canvas.TextWidth(bandName(band)) + 2 * kRand;
+    }
+    Canvas.Brush.Color = kGrau;
+    Canvas.FillRect({x + kPunkt / 2, y - 1, x + kPunkt / 2 + 1, y + 2});
+    zelle(Canvas, x + kPunkt + kRand / 2, l.legendeY, Texte.nichtGehoert, kSilber, false);
+    Canvas.Pen.Color = kLinie;
 
     if (!Texte.zustand.empty()) zelle(Canvas, kRand, l.zustandY, Texte.zustand, kGrau, false);
 }

@@ -6,6 +6,7 @@
 #include "Gehoert.h"
 #include "platform/core/Canvas.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -23,11 +24,25 @@ struct TafelWahl {
 // The words of the picture in the user's language, given by the window.
 struct TafelTexte {
     std::string verlauf = "S/N %1, letzte %2 h (UTC)";  // %1 the band or call, %2 the hours
+    std::string nichtGehoert = "nicht gehört";           // the legend's word for the grey tick
     std::string zustand;                                 // the log's line at the bottom
 };
 
-// Chart colours, one per band (index 0..4): five that tell apart on black.
-inline constexpr std::array<TColor, 5> kVerlaufFarben{{0x8080FF, vcl::clYellow, vcl::clLime, 0xFFFF00, 0xFFC0FF}};
+enum class MarkenForm : std::uint8_t { Quadrat, Dreieck, Raute };
+struct BandMarke {
+    TColor farbe;
+    MarkenForm form;
+};
+// Each band as the dial draws its hand: red for the long hands (20, 15, 10 m), yellow for the
+// short ones (17, 12 m); the mark's shape tells apart the bands of one colour.
+inline constexpr std::array<BandMarke, 5> kBandMarken{{
+    // colour        shape                 band
+    { vcl::clRed,    MarkenForm::Quadrat },  // 20 m
+    { vcl::clYellow, MarkenForm::Quadrat },  // 17 m
+    { vcl::clRed,    MarkenForm::Dreieck },  // 15 m
+    { vcl::clYellow, MarkenForm::Dreieck },  // 12 m
+    { vcl::clRed,    MarkenForm::Raute   },  // 10 m
+}};
 
 // "−14", "+3", "0": dB rounded, the minus as the typeset sign, the plus so that a sign always reads.
 std::string dezibelText(double snr);
@@ -39,7 +54,9 @@ public:
     static constexpr int kBreite = 640;  // the window's client area, logical pixels
     static constexpr int kHoehe = 560;
 
-    // The whole picture at the client size, from what was heard at Unix second `jetzt`.
+    // The whole picture at the client size, from what was heard at Unix second `jetzt`. The
+    // chart spans the slots it has of the hours chosen, back to a whole step of its time axis,
+    // so that half an hour of data fills it rather than a sliver at its edge.
     void zeichne(TCanvas& Canvas, const TRect& Client, const TGehoert& daten, std::int64_t jetzt) const;
     // A click at a point: a band's column head or a beacon's row head chooses the chart, the
     // hours at the chart's top right switch between 6 and 24. Whether anything changed.

@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
             vcl::Application.Finalize();
             return 2;
         }
-        Gehoert::lese(in, FormSkalmo->gehoert());
+        // What the window shows at the last time given: the day before it, as at start-up.
+        Gehoert::lese(in, FormSkalmo->gehoert(), KonstVar::unixZeit(times.back().second));
     }
     if (rigFrequency) {
         radio::Lage lage;

@@ -534,6 +534,15 @@ void TForm::setBorderStyle(TFormBorderStyle s) {
     }
 }
 
+namespace {
+void setShortcuts(QAction& action, const TMenuItem& item) {
+    QList<QKeySequence> keys;
+    if (!item.ShortCut.empty()) keys.append(QKeySequence(QString::fromStdString(item.ShortCut)));
+    for (const std::string& k : item.SecondaryShortCuts) keys.append(QKeySequence(QString::fromStdString(k)));
+    action.setShortcuts(keys);
+}
+}  // namespace
+
 void TForm::setMenu(TMainMenu* menu) {
     QMenuBar* bar = m_native->window->menuBar();
     m_native->window->menuChanged();
@@ -545,7 +554,7 @@ void TForm::setMenu(TMainMenu* menu) {
         TMenuItem* it = item.get();
         QPointer<QAction>& action = BackEnd::action(*it);
         action = bar->addAction(QString::fromStdString(it->Caption));
-        if (!it->ShortCut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
+        setShortcuts(*action, *it);
         QObject::connect(action.data(), &QAction::triggered, [it] { it->Click(); });
         // A hidden widget's shortcuts are off, and full screen hides the bar: the window holds
         // the item's key as well.
@@ -588,7 +597,7 @@ void TForm::setPopupMenu(TMainMenu* menu) {
         TMenuItem* it = item.get();
         QPointer<QAction>& action = BackEnd::action(*it);
         action = new QAction(QString::fromStdString(it->Caption), client);
-        if (!it->ShortCut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(it->ShortCut)));
+        setShortcuts(*action, *it);
         QObject::connect(action.data(), &QAction::triggered, [it] { it->Click(); });
         client->addAction(action.data());
     }

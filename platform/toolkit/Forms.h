@@ -57,6 +57,9 @@ public:
     // Key that clicks the item from anywhere in its window, in portable text ("Ctrl+Q", "F1");
     // set before the menu is attached. The caption stays as it is.
     std::string ShortCut;
+    // More keys that click it, shown nowhere ("Esc" beside "Ctrl+W"), as a VCL action's
+    // SecondaryShortCuts.
+    std::vector<std::string> SecondaryShortCuts;
     TNotifyEvent OnClick;
 
 private:

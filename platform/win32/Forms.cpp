@@ -18,6 +18,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vcl {
 
@@ -49,6 +50,8 @@ Key parseKey(const std::string& text) {
         if (plus == std::string::npos) {
             if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])))
                 k.vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(part[0])));
+            else if (part == "Esc")
+                k.vk = VK_ESCAPE;
             else if (part.size() >= 2 && part[0] == 'F')
                 k.vk = static_cast<UINT>(VK_F1 + std::atoi(part.c_str() + 1) - 1);
             return k;
@@ -60,7 +63,19 @@ Key parseKey(const std::string& text) {
     }
 }
 
+std::vector<Key> parseKeys(const TMenuItem& item) {
+    std::vector<Key> keys{parseKey(item.ShortCut)};
+    for (const std::string& k : item.SecondaryShortCuts) keys.push_back(parseKey(k));
+    return keys;
+}
+
 bool down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+bool pressed(const std::vector<Key>& keys, UINT vk) {
+    for (const Key& k : keys)
+        if (k.vk && k.vk == vk && k.ctrl == down(VK_CONTROL) && k.shift == down(VK_SHIFT) && k.alt == down(VK_MENU)) return true;
+    return false;
+}
 
 // Set by the trace tool: device pixels per logical one, whatever the screen's DPI.
 double ratioOverride = 0;
@@ -95,7 +110,7 @@ void registerClass() {
 // ---- What the back end keeps of each object ----------------------------------------------
 
 struct TMenuItem::Native {
-    Key key;
+    std::vector<Key> keys;  // ShortCut, then SecondaryShortCuts
 };
 
 struct TButton::Native {
@@ -336,16 +351,14 @@ bool takeKey(const void* m) {
     const auto vk = static_cast<UINT>(msg.wParam);
     if (n.items)
         for (const auto& item : n.items->Items()) {
-            const Key& k = BackEnd::of(*item).key;
-            if (k.vk && k.vk == vk && k.ctrl == down(VK_CONTROL) && k.shift == down(VK_SHIFT) && k.alt == down(VK_MENU)) {
+            if (pressed(BackEnd::of(*item).keys, vk)) {
                 item->Click();
                 return true;
             }
         }
     if (n.popup)
         for (const auto& item : n.popup->Items()) {
-            const Key& k = BackEnd::of(*item).key;
-            if (k.vk && k.vk == vk && k.ctrl == down(VK_CONTROL) && k.shift == down(VK_SHIFT) && k.alt == down(VK_MENU)) {
+            if (pressed(BackEnd::of(*item).keys, vk)) {
                 item->Click();
                 return true;
             }
@@ -567,7 +580,7 @@ void TForm::setMenu(TMainMenu* menu) {
         UINT_PTR id = kFirstMenuId;
         for (const auto& item : menu->Items()) {
             AppendMenuW(n.menu, MF_STRING, id++, wide(menuText(*item)).c_str());
-            BackEnd::of(*item).key = parseKey(item->ShortCut);
+            BackEnd::of(*item).keys = parseKeys(*item);
         }
         SetMenu(n.hwnd, n.menu);
     }
@@ -592,7 +605,7 @@ std::string TForm::accessibleDescription() const { return m_descriptionSource ? 
 void TForm::setPopupMenu(TMainMenu* menu) {
     m_native->popup = menu;
     if (menu)
-        for (const auto& item : menu->Items()) BackEnd::of(*item).key = parseKey(item->ShortCut);
+        for (const auto& item : menu->Items()) BackEnd::of(*item).keys = parseKeys(*item);
 }
 
 void SetClipboardText(const std::string& text) {

@@ -57,6 +57,14 @@ protected:
         bool done = true;
         FormSkalmo->FormIdle(nullptr, done);
     }
+    // The log is read on a thread of its own; its result comes as a message.
+    static void warteAufsProtokoll() {
+        for (int i = 0; i < 60'000 && FormSkalmo->liestProtokoll(); ++i) {
+            processEvents();
+            QTest::qSleep(1);
+        }
+        ASSERT_FALSE(FormSkalmo->liestProtokoll()) << "the log's last day never came";
+    }
     static void radioAuf(std::int64_t hz) {
         radio::Lage lage;
         lage.zustand = radio::Zustand::Verbunden;
@@ -147,6 +155,29 @@ TEST_F(Gehoert, TheKeyOpensTheWindowAndAClickChoosesTheChart) {
     EXPECT_EQ(FormGehoert->Tafel.Wahl, (KonstVar::TafelWahl{false, 3}));
 }
 
+TEST_F(Gehoert, EscapeAndCtrlWCloseTheWindowAndF2OpensItAgain) {
+    QWindow* uhr = vcl::qtWindow(*FormSkalmo)->windowHandle();
+    ASSERT_NE(uhr, nullptr);
+    const QKeySequence schliessen[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& taste : schliessen) {
+        SCOPED_TRACE(taste.toString().toStdString());
+        uhr->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(uhr));
+        QTest::keyClick(uhr, Qt::Key_F2);
+        ASSERT_NE(FormGehoert, nullptr);
+        ASSERT_TRUE(FormGehoert->Visible());
+        QWindow* fenster = vcl::qtWindow(*FormGehoert)->windowHandle();
+        ASSERT_NE(fenster, nullptr);
+        fenster->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenster));
+        QTest::keySequence(fenster, taste);
+        processEvents();
+        EXPECT_FALSE(FormGehoert->Visible());
+    }
+    // The clock's keys are the clock's: Escape there closes nothing.
+    EXPECT_TRUE(FormSkalmo->Visible());
+}
+
 TEST_F(Gehoert, ALogThatCannotBeWrittenIsSaidInTheTitleAndTheWindow) {
     const std::filesystem::path ordner = std::filesystem::temp_directory_path() / "skalmo-gehoert-window-test";
     std::filesystem::remove_all(ordner);
@@ -155,7 +186,9 @@ TEST_F(Gehoert, ALogThatCannotBeWrittenIsSaidInTheTitleAndTheWindow) {
     FormSkalmo->setProtokoll(std::make_unique<::Gehoert::Protokoll>(ordner / "datei"));
     FormSkalmo->hoere(befund(kMittag + 180, 2, true, 1));
     EXPECT_NE(FormSkalmo->titel().find("Protokoll nicht schreibbar"), std::string::npos) << FormSkalmo->titel();
-    EXPECT_EQ(FormSkalmo->protokollText().rfind("Protokoll nicht schreibbar: cannot create", 0), 0u) << FormSkalmo->protokollText();
+    // Why, in the window's language.
+    EXPECT_EQ(FormSkalmo->protokollText(),
+              "Protokoll nicht schreibbar: " + (ordner / "datei").string() + " lässt sich nicht anlegen (eine Datei steht im Weg)");
     // Heard all the same.
     EXPECT_TRUE(FormSkalmo->gehoert().letzte(befund(kMittag + 180, 2, true, 1).bake, 2));
     FormSkalmo->setProtokoll(nullptr);
@@ -167,15 +200,25 @@ TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
     std::filesystem::remove_all(ordner);
     {
         ::Gehoert::Protokoll vorher(ordner);
-        vorher.schreibe(befund(kMittag - 86400 + 10, 1, true, -5));  // yesterday's file, within the day
-        vorher.schreibe(befund(kMittag, 1, true, -20));              // today's
+        vorher.schreibe(befund(kMittag - 86400 + 190, 1, true, -5));  // yesterday's file, within the day
+        vorher.schreibe(befund(kMittag, 1, true, -20));               // today's
+        vorher.schreibe(befund(kMittag + 3600, 1, true, 9));          // a clock an hour ahead wrote it
+    }
+    // Yesterday's file grew without a line break: it costs nothing, and its last rows still count
+    // (its first, 6 MB before its end, lies beyond what is read).
+    {
+        std::ofstream gestern(ordner / "skalmo-2026-12-14.csv", std::ios::binary | std::ios::app);
+        gestern << std::string(6 << 20, 'x') << "\n" << ::Gehoert::csvZeile(befund(kMittag - 86400 + 200, 3, true, -7)) << ",\n";
     }
     skalmo::Einstellungen e = FormSkalmo->einstellungen();
     e.locator = "JO62qm";
     FormSkalmo->uebernimm(e);
     FormSkalmo->oeffneProtokoll(ordner, true);
+    warteAufsProtokoll();
     const auto& g = FormSkalmo->gehoert();
-    EXPECT_EQ(g.verlauf(1).size(), 2u);
+    EXPECT_EQ(g.verlauf(1).size(), 1u);
+    EXPECT_EQ(g.verlauf(3).size(), 1u);
+    EXPECT_EQ(g.neuester(), kMittag) << "the row from the next hour is left out";
     const Hoeren::Befund neu = befund(kMittag + 180, 1, true, 2);
     FormSkalmo->hoere(neu);
     std::ifstream heute(ordner / "skalmo-2026-12-15.csv");
@@ -185,6 +228,7 @@ TEST_F(Gehoert, AtStartTheLogsLastDayIsReadBackAndNewSlotsGoOnInIt) {
     EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll: " + (ordner / "skalmo-2026-12-15.csv").string());
     // Off: read back all the same, nothing written.
     FormSkalmo->oeffneProtokoll(ordner, false);
+    warteAufsProtokoll();
     FormSkalmo->hoere(befund(kMittag + 190, 2, true, 2));
     EXPECT_EQ(FormSkalmo->protokollText(), "Protokoll aus");
     FormSkalmo->setProtokoll(nullptr);

@@ -172,7 +172,7 @@ TEST_F(Sprache, InEnglishEveryGermanTextTheProgramShowsHasItsTranslation) {
     ASSERT_EQ(skalmo::setLanguage("en"), "en");
     const Gezeigt g = allesGezeigt();
     EXPECT_EQ(vcl::UntranslatedTexts(), std::vector<std::string>{});
-    EXPECT_EQ(g.menu, menuMitTasten({{"&Close", "Ctrl+Q"}, {"S&ynchronise", "F1"}, {"&Settings", "Ctrl+E"}, {"&heard", "F2"}}));
+    EXPECT_EQ(g.menu, menuMitTasten({{"&Close", "Ctrl+Q"}, {"S&ynchronise", "F1"}, {"&Settings", "Ctrl+E"}, {"&Heard", "F2"}}));
     EXPECT_EQ(g.hilfeTitel, "Synchronise");
     ASSERT_FALSE(g.hilfe.empty());
     EXPECT_EQ(g.hilfe.front(), "Keeping the computer clock exact");

@@ -1,19 +1,47 @@
 // The log: skalmo-hear's columns and the locator, a file a UTC day with its header, rows that
 // survive a killed program, and a folder that cannot be written as a state, not a crash. The
 // reader takes logs and skalmo-hear's own output.
+// The global new and delete below are malloc and free, which GCC takes for a mismatch wherever
+// it sees both inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include "gehoert/Csv.h"
 #include "gehoert/Protokoll.h"
+#include "hoeren/Utc.h"
 #include "scene/Baken.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The largest single allocation since the last reset: a reader that held a long line whole would
+// show it here.
+std::atomic<std::size_t> groessteAnforderung{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    for (std::size_t g = groessteAnforderung.load(); n > g && !groessteAnforderung.compare_exchange_weak(g, n);) {
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -109,7 +137,7 @@ TEST_F(ProtokollTest, AKilledProgramsRowsReadBackAndTheNextRunGoesOnOnALineOfIts
         std::ofstream aus(datei, std::ios::binary | std::ios::app);
         aus << Gehoert::csvZeile(befund(kMittag + 30, 1, true)).substr(0, 30);
     }
-    EXPECT_EQ(Gehoert::leseDatei(datei, gelesen), 3u);
+    EXPECT_EQ(Gehoert::leseDatei(datei, gelesen, kMittag + 60).zeilen, 3u);
     for (int i = 0; i < 3; ++i) {
         const auto b = befund(kMittag + 10 * i, 1, true);
         const auto h = gelesen.letzte(b.bake, 1);
@@ -121,7 +149,7 @@ TEST_F(ProtokollTest, AKilledProgramsRowsReadBackAndTheNextRunGoesOnOnALineOfIts
     Protokoll weiter(ordner);
     ASSERT_TRUE(weiter.schreibe(befund(kMittag + 40, 1, true, 4)));
     KonstVar::TGehoert wieder;
-    EXPECT_EQ(Gehoert::leseDatei(datei, wieder), 4u);
+    EXPECT_EQ(Gehoert::leseDatei(datei, wieder, kMittag + 60).zeilen, 4u);
     EXPECT_EQ(zeilen(datei).back(), Gehoert::csvZeile(befund(kMittag + 40, 1, true, 4)) + ",");
 }
 
@@ -132,7 +160,9 @@ TEST_F(ProtokollTest, AFolderThatCannotBeWrittenIsAStateNotACrash) {
     Protokoll p(ordner / "datei" / "skalmo");
     EXPECT_FALSE(p.schreibe(befund(kMittag, 0, true)));
     EXPECT_EQ(p.zustand(), Protokoll::Zustand::Fehler);
-    EXPECT_NE(p.fehler().find("cannot create"), std::string::npos) << p.fehler();
+    EXPECT_EQ(p.fehler().art, Gehoert::Schreibfehler::Art::Anlegen);
+    EXPECT_EQ(p.fehler().pfad, ordner / "datei" / "skalmo");
+    EXPECT_EQ(p.fehler().grund, Gehoert::Schreibfehler::Grund::DateiImWeg) << p.fehler().code;
     EXPECT_FALSE(p.schreibe(befund(kMittag + 10, 0, true))) << "tried again, failed again";
 }
 
@@ -147,10 +177,114 @@ TEST(Csv, TheReaderTakesSkalmoHearsOutputAndLeavesOutWhatDoesNotRead) {
          << Gehoert::protokollKopf() << "\n"                               // another header
          << Gehoert::csvZeile(befund(kMittag + 50, 3, true, -7)) << ",JO62qm\n";
     KonstVar::TGehoert g;
-    EXPECT_EQ(Gehoert::lese(text, g), 3u);
+    EXPECT_EQ(Gehoert::lese(text, g, kMittag + 60).zeilen, 3u);
     EXPECT_TRUE(g.letzte(befund(kMittag, 4, true).bake, 4)->gehoert());
     EXPECT_FALSE(g.letzte(befund(kMittag + 10, 4, true).bake, 4)->gehoert());
     EXPECT_FLOAT_EQ(g.letzte(befund(kMittag + 50, 3, true).bake, 3)->snr, -7.0f);
+}
+
+// What a log can hold besides its rows; only its good rows come back, and no line is held whole.
+TEST(Csv, OnlyTheRowsOfTheDayBeforeTheClockComeBackAndNoLineIsHeldWhole) {
+    const std::int64_t jetzt = kMittag + 65;
+    struct Fall {
+        const char* name;
+        std::string zeile;  // with its end, or without where the case is its missing end
+        std::optional<int> band;  // the band its slot is kept on; none: left out
+        bool ausserhalb;
+    };
+    const Fall faelle[] = {
+        {"a row of the day", Gehoert::csvZeile(befund(kMittag, 0, true)) + ",\n", 0, false},
+        {"a row as old as the day", Gehoert::csvZeile(befund(jetzt - 86400 + 5, 1, true)) + ",\n", 1, false},
+        {"a row older than the day", Gehoert::csvZeile(befund(jetzt - 86400 - 5, 2, true)) + ",\n", std::nullopt, true},
+        {"a row from 1970", Gehoert::csvZeile(befund(0, 3, true)) + ",\n", std::nullopt, true},
+        {"a row a minute ahead", Gehoert::csvZeile(befund(kMittag + 120, 4, false)) + ",\n", 4, false},
+        {"a row from 2096", Gehoert::csvZeile(befund(kMittag + 70LL * 365 * 86400, 2, true)) + ",\n", std::nullopt, true},
+        {"a truncated row", Gehoert::csvZeile(befund(kMittag + 10, 2, true)).substr(0, 40) + "\n", std::nullopt, false},
+        {"a line of 2 MB", std::string(2 << 20, '7') + "\n", std::nullopt, false},
+        {"the row after it", Gehoert::csvZeile(befund(kMittag + 20, 2, true)) + ",\n", 2, false},
+        {"8 MB without an end", std::string(8 << 20, ','), std::nullopt, false},
+    };
+    std::string text = Gehoert::protokollKopf() + "\n";
+    for (const Fall& f : faelle) text += f.zeile;
+    std::istringstream in(std::move(text));
+    KonstVar::TGehoert g;
+    g.setJetzt(jetzt);  // as the start-up's reader has it
+    groessteAnforderung = 0;
+    const Gehoert::Gelesen n = Gehoert::lese(in, g, jetzt);
+    EXPECT_LT(groessteAnforderung.load(), 64u << 10) << "a line held whole";
+    EXPECT_EQ(n.zeilen, 4u);
+    EXPECT_EQ(n.ausserhalb, 3u);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // Each case's slot, where it has one, is found on its band or nowhere.
+        const auto slot = Hoeren::leseUtc(f.zeile.substr(0, 20), "YYYY-MM-DDThh:mm:ssZ");
+        if (!slot || f.zeile.size() < 40) continue;
+        int gefunden = -1;
+        for (int band = 0; band < 5; ++band)
+            for (const KonstVar::Hoerung& h : g.verlauf(band))
+                if (h.slot == static_cast<std::int64_t>(*slot)) gefunden = band;
+        EXPECT_EQ(gefunden, f.band.value_or(-1));
+    }
+}
+
+// A log that grew huge without line breaks (a disk fault, another program): only its header and
+// its end are read, and its last rows still count.
+TEST_F(ProtokollTest, OfAHugeBrokenFileOnlyTheEndIsRead) {
+    fs::create_directories(ordner);
+    const fs::path datei = ordner / Gehoert::dateiName(kMittag);
+    {
+        std::ofstream aus(datei, std::ios::binary);
+        aus << Gehoert::protokollKopf() << "\n" << Gehoert::csvZeile(befund(kMittag, 0, true)) << ",\n";
+    }
+    // 300 MB of zeros, without a line break: sparse, so the test writes next to nothing.
+    const std::uintmax_t gross = 300u << 20;
+    fs::resize_file(datei, gross);
+    {
+        std::ofstream aus(datei, std::ios::binary | std::ios::app);
+        aus << "\n" << Gehoert::csvZeile(befund(kMittag + 10, 1, true)) << ",\n";
+    }
+    KonstVar::TGehoert g;
+    groessteAnforderung = 0;
+    const Gehoert::Gelesen n = Gehoert::leseProtokolle(ordner, kMittag + 60, g);
+    EXPECT_LT(groessteAnforderung.load(), 64u << 10);
+    EXPECT_EQ(n.zeilen, 1u) << "the row at the start lies before the end read";
+    EXPECT_EQ(g.verlauf(1).size(), 1u);
+    // And the same file without its header is no log at all.
+    fs::resize_file(datei, 0);
+    fs::resize_file(datei, gross);
+    EXPECT_EQ(Gehoert::leseProtokolle(ordner, kMittag + 60, g).zeilen, 0u);
+}
+
+TEST_F(ProtokollTest, RowsJudgedWhileTheFolderCannotBeWrittenAreWrittenOnceItCan) {
+    fs::create_directories(ordner);
+    std::ofstream(ordner / "skalmo") << "x";  // a file where the log's folder should be
+    Protokoll p(ordner / "skalmo");
+    p.setLocator("JO62qm");
+    std::vector<Hoeren::Befund> slots;
+    const std::size_t zuViele = Protokoll::kOffenMax + 3;
+    for (std::size_t i = 0; i < zuViele; ++i) {
+        slots.push_back(befund(kMittag + 10 * static_cast<std::int64_t>(i), static_cast<int>(i % 5), i % 2 == 0));
+        EXPECT_FALSE(p.schreibe(slots.back()));
+    }
+    EXPECT_EQ(p.zustand(), Protokoll::Zustand::Fehler);
+    EXPECT_EQ(p.offen(), Protokoll::kOffenMax) << "a day of rows kept, the oldest gone";
+    fs::remove(ordner / "skalmo");
+    const Hoeren::Befund neu = befund(kMittag + 10 * static_cast<std::int64_t>(zuViele), 2, true);
+    EXPECT_TRUE(p.schreibe(neu));
+    EXPECT_EQ(p.zustand(), Protokoll::Zustand::Schreibt);
+    EXPECT_EQ(p.offen(), 0u);
+    // In their order, over the day's change, each in its day's file.
+    std::vector<std::string> erwartet, gelesen;
+    // The new row came in beside a full day of them: the oldest of those went.
+    for (std::size_t i = zuViele - Protokoll::kOffenMax + 1; i < zuViele; ++i) erwartet.push_back(Gehoert::csvZeile(slots[i]) + ",JO62qm");
+    erwartet.push_back(Gehoert::csvZeile(neu) + ",JO62qm");
+    for (const char* tag : {"skalmo-2026-12-15.csv", "skalmo-2026-12-16.csv"}) {
+        std::vector<std::string> z = zeilen(ordner / "skalmo" / tag);
+        ASSERT_FALSE(z.empty()) << tag;
+        EXPECT_EQ(z.front(), Gehoert::protokollKopf());
+        gelesen.insert(gelesen.end(), z.begin() + 1, z.end());
+    }
+    EXPECT_EQ(gelesen, erwartet);
 }
 
 TEST(Csv, TheDataFolderFollowsTheEnvironment) {

@@ -97,6 +97,46 @@ TEST(GehoertStore, HoldsOneValuePerSlotForADayAndDropsOlderOnes) {
     EXPECT_EQ(g.stand(), stand);
 }
 
+// Rows stamped by a wrong clock (a log from 2096, a clock an hour ahead since put right) never
+// push the day away: the live clock bounds it.
+TEST(GehoertStore, TheLiveClockNotTheNewestSlotBoundsTheDay) {
+    TGehoert g;
+    const std::int64_t jetzt = kMittag + 1000;
+    g.setJetzt(jetzt);
+    const auto fuettere = [&g](std::int64_t von, int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t slot = von + 10 * i;
+            g.eintragen(slot, 2, bakeAufBand(zyklusSekunde(slot), 2), true, -10);
+        }
+    };
+    fuettere(jetzt - 600, 6);
+    const std::int64_t jahr2096 = kMittag + 70LL * 365 * 86400;
+    const int oa4b = *bakeMitRufzeichen("OA4B");
+    g.eintragen(jahr2096, 2, oa4b, true, 5);
+    EXPECT_EQ(g.verlauf(2).size(), 6u);
+    EXPECT_EQ(g.neuester(), jetzt - 550);
+
+    // An hour ahead, then put right: what was fed meanwhile goes, the last heard is real again.
+    g.setJetzt(jetzt + 3600);
+    fuettere(jetzt + 3590, 2);
+    EXPECT_EQ(g.verlauf(2).size(), 8u);
+    g.setJetzt(jetzt + 10);
+    EXPECT_EQ(g.verlauf(2).size(), 6u);
+    EXPECT_EQ(g.neuester(), jetzt - 550);
+    for (int bake = 0; bake < 18; ++bake) {
+        if (const auto h = g.zuletztGehoert(bake, 2)) {
+            EXPECT_LE(h->slot, jetzt) << kBaken[static_cast<std::size_t>(bake)].rufzeichen;
+        }
+    }
+
+    // Live slots from now on stay.
+    fuettere(jetzt + 10, 6);
+    EXPECT_EQ(g.verlauf(2).size(), 12u);
+    // And a day later, the day before that clock is what is kept.
+    g.setJetzt(jetzt + TGehoert::kDauer);
+    EXPECT_EQ(g.verlauf(2).size(), 6u);
+}
+
 // ---- The dial's rings -----------------------------------------------------------------------
 
 class GehoertDial : public SceneTest {
@@ -268,27 +308,84 @@ TEST(GehoertTafel, EachCellShowsItsBeaconsLastSnrOnItsBand) {
     EXPECT_EQ(tafel.Stunden, 24);
 }
 
-TEST(GehoertTafel, TheChartShowsTheChosenBeaconsSlotsInTheirBandsColours) {
+TEST(GehoertTafel, TheChartShowsTheChosenBeaconsSlotsInTheirHandsColoursAndTheirBandsShapes) {
     TGehoert g;
     const int oa4b = *bakeMitRufzeichen("OA4B");
-    g.eintragen(kMittag, 2, oa4b, true, 0);          // 15 m
-    g.eintragen(kMittag + 10, 3, oa4b, true, -20);   // 12 m
+    g.eintragen(kMittag, 2, oa4b, true, 0);          // 15 m: red, as its hand
+    g.eintragen(kMittag + 10, 3, oa4b, true, -20);   // 12 m: yellow
     g.eintragen(kMittag + 20, 4, oa4b, false, NAN);  // 10 m: listened, not heard
+    g.eintragen(kMittag + 30, 0, oa4b, true, -5);    // 20 m: red as 15 m, another shape
     g.eintragen(kMittag - 7 * 3600, 2, oa4b, true, 5);  // beyond 6 hours
     vcl::RecordingCanvas canvas;
     TZGehoertTafel tafel;
     tafel.Wahl = {true, oa4b};
     tafel.zeichne(canvas, {0, 0, TZGehoertTafel::kBreite, TZGehoertTafel::kHoehe}, g, kMittag + 600);
-    std::vector<TColor> punkte;
+    const auto& ops = canvas.operations();
+    const auto legende = std::find_if(ops.begin(), ops.end(), [](const TraceOp& op) { return op.text == "nicht gehört"; });
+    ASSERT_NE(legende, ops.end()) << "the legend names the grey tick";
+    // The chart's marks above the legend; the legend's in its line, one per band shown.
+    struct Marke {
+        TColor farbe;
+        std::size_t ecken;  // 0: a square
+        bool operator==(const Marke&) const = default;
+    };
+    std::vector<Marke> chart, erklaert;
     int striche = 0;
-    for (const TraceOp& op : canvas.operations()) {
-        if (!op.is(TraceKind::FillRect)) continue;
-        const int w = op.coords[2] - op.coords[0];
-        if (w == 3) punkte.push_back(op.brush.Color);
-        if (w == 1) ++striche;
+    for (const TraceOp& op : ops) {
+        const bool imChart = op.coords.size() > 1 && op.coords[1] < legende->coords[1] - 4;
+        std::optional<Marke> m;
+        if (op.is(TraceKind::FillRect) && op.coords[2] - op.coords[0] == 5) m = Marke{op.brush.Color, 0};
+        if (op.is(TraceKind::Polygon)) m = Marke{op.brush.Color, op.coords.size() / 2};
+        if (m) (imChart ? chart : erklaert).push_back(*m);
+        if (op.is(TraceKind::FillRect) && op.coords[2] - op.coords[0] == 1 && imChart) ++striche;
     }
-    EXPECT_EQ(punkte, (std::vector<TColor>{kVerlaufFarben[2], kVerlaufFarben[3]}));
+    const Marke quadratRot{kRot, 0}, dreieckRot{kRot, 3}, dreieckGelb{kGelb, 3};
+    EXPECT_EQ(chart, (std::vector<Marke>{quadratRot, dreieckRot, dreieckGelb}));
+    EXPECT_EQ(erklaert, chart) << "the legend shows the marks the chart shows";
     EXPECT_EQ(striche, 1);
+    // Ten minutes of data fill the chart, not a sliver at its edge: times read to the minute.
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [](const TraceOp& op) { return op.text == "12:05"; }));
+    EXPECT_FALSE(std::any_of(ops.begin(), ops.end(), [](const TraceOp& op) { return op.text == "08"; }));
+}
+
+// The span and the time axis follow the data: from the whole step the oldest slot shown lies in.
+TEST(GehoertTafel, TheTimeAxisSpansTheSlotsItHas) {
+    struct Fall {
+        const char* name;
+        std::int64_t daten;  // seconds of data before jetzt
+        int stunden;
+        std::vector<std::string> marken;  // the axis's labels, left to right
+    };
+    const std::int64_t jetzt = kMittag + 3 * 3600 + 600;  // 15:10 UTC
+    const Fall faelle[] = {
+        {"40 minutes at 6 h", 40 * 60, 6, {"14:40", "14:50", "15:00", "15:10"}},
+        {"5 hours at 6 h", 5 * 3600, 6, {"11", "12", "13", "14", "15"}},
+        {"20 hours at 6 h", 20 * 3600, 6, {"10", "11", "12", "13", "14", "15"}},
+        {"20 hours at 24 h", 20 * 3600, 24, {"21", "00", "03", "06", "09", "12", "15"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TGehoert g;
+        for (std::int64_t t = jetzt - f.daten; t <= jetzt; t += kZyklus) g.eintragen(t, 2, 0, true, -10);
+        vcl::RecordingCanvas canvas;
+        TZGehoertTafel tafel;
+        tafel.Wahl = {false, 2};
+        tafel.Stunden = f.stunden;
+        tafel.zeichne(canvas, {0, 0, TZGehoertTafel::kBreite, TZGehoertTafel::kHoehe}, g, jetzt);
+        // The axis's labels: grey text on the line below the chart, after the S/N labels.
+        std::vector<std::string> marken;
+        std::optional<int> zeile;
+        for (const TraceOp& op : canvas.operations()) {
+            if (!op.is(TraceKind::TextOut) || op.fontColor != kGrau || op.text.find("dB") != std::string::npos) continue;
+            if (op.text.find_first_not_of("0123456789:") != std::string::npos) continue;
+            if (!zeile || op.coords[1] > *zeile) {
+                zeile = op.coords[1];
+                marken.clear();
+            }
+            if (op.coords[1] == *zeile) marken.push_back(op.text);
+        }
+        EXPECT_EQ(marken, f.marken);
+    }
 }
 
 }  // namespace
