@@ -17,7 +17,7 @@ Lauschen::Lauschen(const std::string& geraet, const std::string& mitschnitt, std
             }
             m_weck();
         },
-        e, [this](bool) { m_weck(); });
+        e, [this](bool) { m_weck(); }, [this] { m_weck(); });
     Hoeren::Lauscher* lauscher = m_lauscher.get();
     m_ton = std::make_unique<vcl::TAudioInput>(
         geraet,
@@ -47,6 +47,8 @@ std::vector<Hoeren::Lauschbericht> Lauschen::abholen() {
 vcl::TAudioStatus Lauschen::status() const { return m_ton->Status(); }
 
 bool Lauschen::stumm() const { return m_lauscher->stumm(); }
+
+std::optional<Hoeren::Mitschnitt::Stand> Lauschen::mitschnitt() const { return m_lauscher->mitschnitt(); }
 
 double jetztUtc() {
     using namespace std::chrono;

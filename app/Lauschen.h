@@ -18,8 +18,10 @@ namespace skalmo {
 
 class Lauschen {
 public:
-    // `weck` is called from the audio's or the detector's thread when a report or a new state
-    // (the device's, or its audio gone silent or back) waits; it must only post a message. `mitschnitt`: a folder for hourly WAV files, or empty.
+    // `weck` is called from the audio's, the detector's or the recording's thread when a report
+    // or a new state (the device's, its audio gone silent or back, the recording failing or
+    // writing again) waits; it must only post a message. `mitschnitt`: a folder for hourly WAV
+    // files, or empty.
     Lauschen(const std::string& geraet, const std::string& mitschnitt, std::function<void()> weck);
     // The device first, so that no block reaches a detector that is going.
     ~Lauschen();
@@ -34,6 +36,8 @@ public:
     vcl::TAudioStatus status() const;
     // The device gives digital zeros, and has for more than a few seconds.
     bool stumm() const;
+    // The recording's state, when there is one; never waits for its disk.
+    std::optional<Hoeren::Mitschnitt::Stand> mitschnitt() const;
 
 private:
     std::function<void()> m_weck;

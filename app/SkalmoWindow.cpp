@@ -201,6 +201,10 @@ void TFormSkalmo::aktualisiereTitel() {
     if (m_lauschen && !m_tonStatus.listening() && m_tonStatus.state != vcl::TAudioState::Starting) teil(tr("kein Ton"));
     // Audio comes, but only zeros: the radio's side of the cable, not the sound system.
     else if (m_lauschen && m_tonStumm) teil(tr("Ton stumm"));
+    // Sound comes and the detector has a band: say so, or a quiet band looks like a dead ear.
+    else if (m_lauschen && m_tonStatus.listening() && m_hoerziel)
+        teil(vcl::Substitute(tr("hört %1"), {kBaender[static_cast<std::size_t>(m_hoerziel->band)].name}));
+    if (m_lauschen && m_mitschnittGestoert) teil(tr("Mitschnitt: Schreibfehler"));
     if (m_rotor && m_rotorLage.zustand == radio::Zustand::NichtErreichbar) teil(tr("Rotor nicht erreichbar"));
     if (m_protokoll && m_protokoll->zustand() == Gehoert::Protokoll::Zustand::Fehler) teil(tr("Protokoll nicht schreibbar"));
     // Only a change reaches the window system.
@@ -247,6 +251,10 @@ void TFormSkalmo::uebernimm(const Einstellungen& e) {
         m_lauschen.reset();
         m_tonStatus = {};
         m_tonStumm = false;
+        m_hoerziel.reset();
+        m_mitschnittGestoert = false;
+        m_keinGeraetGesagt = false;
+        m_mitschnittGesagt = false;
         if (!e.hoeren.geraet.empty())
             m_lauschen = std::make_unique<skalmo::Lauschen>(e.hoeren.geraet, e.hoeren.aufnahme ? Gehoert::standardOrdner().string() : std::string(),
                                                             [fenster] { vcl::PostMessage(fenster, WM_LAUSCHEN, 0, 0); });
@@ -276,6 +284,7 @@ void TFormSkalmo::aktualisiereZiel() {
     // A reading from before Skalmo's last tune says where the radio was, not where it is.
     else if (m_funkLage.zustand == radio::Zustand::Verbunden && m_funkLage.frequenz > 0 && m_funkLage.gestimmt >= m_auftrag)
         ziel = Hoeren::zielAmFunkgeraet(m_funkLage.frequenz, m_funkLage.mode, m_einstellungen.hoeren.cwTon);
+    m_hoerziel = ziel;
     m_lauschen->setzeZiel(ziel, skalmo::jetztUtc());
 }
 
@@ -294,6 +303,17 @@ void TFormSkalmo::WMlauschen(vcl::TMessage&) {
     }
     m_tonStatus = m_lauschen->status();
     m_tonStumm = m_lauschen->stumm();
+    // A mistyped device name: the line names the devices there are.
+    if (m_tonStatus.state == vcl::TAudioState::NoDevice && !m_keinGeraetGesagt) {
+        m_keinGeraetGesagt = true;
+        vcl::PrintNotice("skalmo: " + m_tonStatus.detail);
+    }
+    const auto mitschnitt = m_lauschen->mitschnitt();
+    m_mitschnittGestoert = mitschnitt && mitschnitt->gestoert;
+    if (m_mitschnittGestoert && !m_mitschnittGesagt) {
+        m_mitschnittGesagt = true;
+        vcl::PrintNotice("skalmo: recording: " + mitschnitt->grund);
+    }
     aktualisiereTitel();
 }
 
@@ -364,6 +384,7 @@ void TFormSkalmo::stimme(std::int64_t frequenz) {
     m_erstGelesen.reset();
     // Until the radio reads back from the new dial, what the ear hears belongs to neither band.
     if (m_lauschen) m_lauschen->setzeZiel(std::nullopt, skalmo::jetztUtc());
+    m_hoerziel.reset();
     m_auftrag = m_folge || m_rundgangAn ? m_funk->folgeStimme(frequenz) : m_funk->stimme(frequenz);
 }
 

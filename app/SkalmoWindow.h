@@ -181,6 +181,11 @@ private:
     std::unique_ptr<skalmo::Lauschen> m_lauschen;
     vcl::TAudioStatus m_tonStatus;
     bool m_tonStumm = false;  // the device delivers digital zeros
+    std::optional<Hoeren::Hoerziel> m_hoerziel;  // what the ear listens for now
+    bool m_mitschnittGestoert = false;  // the recording's disk took nothing lately
+    // Said once on stderr for each ear: the device not found, the recording's first fault.
+    bool m_keinGeraetGesagt = false;
+    bool m_mitschnittGesagt = false;
     std::vector<Hoeren::Lauschbericht> m_berichte;  // the last day's, oldest first
     Hoeren::Rundgang m_rundgangStand{Hoeren::Baender(0x1F)};
     bool m_rundgangAn = false;

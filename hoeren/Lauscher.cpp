@@ -57,10 +57,7 @@ struct Lauscher::Ohr {
 
 struct Lauscher::Lauf {
     Lauscher& l;
-    explicit Lauf(Lauscher& lauscher) : l(lauscher) {
-        if (!l.einstellungen_.mitschnittOrdner.empty())
-            mitschnitt = std::make_unique<Mitschnitt>(l.einstellungen_.mitschnittOrdner, l.einstellungen_.mitschnittAufbewahrung);
-    }
+    explicit Lauf(Lauscher& lauscher) : l(lauscher), mitschnitt(lauscher.mitschnitt_.get()) {}
 
     // The audio's time line since the last gap: sample i at basis + versatz + i / rate.
     bool hatAudio = false;
@@ -78,7 +75,7 @@ struct Lauscher::Lauf {
 
     std::int64_t naechsterBericht = 0;  // slots before it have been reported
     std::map<std::int64_t, Lauschstand> marken;  // why a slot was not listened to, where known
-    std::unique_ptr<Mitschnitt> mitschnitt;
+    Mitschnitt* mitschnitt;  // never waits for its disk
 
     double zeit(std::int64_t i) const { return basis + versatz + static_cast<double>(i) / rate; }
 
@@ -217,9 +214,16 @@ struct Lauscher::Lauf {
 
 Lauscher::Lauscher(Meldung meldung) : Lauscher(std::move(meldung), Einstellungen{}) {}
 
-Lauscher::Lauscher(Meldung meldung, Einstellungen einstellungen, Stummmeldung stummmeldung)
-    : meldung_(std::move(meldung)), einstellungen_(std::move(einstellungen)), stummmeldung_(std::move(stummmeldung)),
-      lauf_(std::make_unique<Lauf>(*this)) {
+Lauscher::Lauscher(Meldung meldung, Einstellungen einstellungen, Stummmeldung stummmeldung, Mitschnittmeldung mitschnittmeldung)
+    : meldung_(std::move(meldung)), einstellungen_(std::move(einstellungen)), stummmeldung_(std::move(stummmeldung)) {
+    if (!einstellungen_.mitschnittOrdner.empty()) {
+        Mitschnitt::Einstellungen m;
+        m.ordner = einstellungen_.mitschnittOrdner;
+        m.aufbewahrung = einstellungen_.mitschnittAufbewahrung;
+        m.hoechstens = einstellungen_.mitschnittHoechstens;
+        mitschnitt_ = std::make_unique<Mitschnitt>(std::move(m), std::move(mitschnittmeldung));
+    }
+    lauf_ = std::make_unique<Lauf>(*this);
     faden_ = std::thread([this] { arbeite(); });
 }
 
@@ -230,6 +234,7 @@ Lauscher::~Lauscher() {
     }
     cv_.notify_all();
     faden_.join();
+    mitschnitt_.reset();
 }
 
 void Lauscher::nimm(std::span<const float> proben, double abtastrate, double zeit) {
@@ -288,6 +293,11 @@ void Lauscher::setzeZiel(std::optional<Hoerziel> ziel, double ab) {
         wechsel_.push_back({ziel, ab});
     }
     cv_.notify_one();
+}
+
+std::optional<Mitschnitt::Stand> Lauscher::mitschnitt() const {
+    if (!mitschnitt_) return std::nullopt;
+    return mitschnitt_->stand();
 }
 
 std::uint64_t Lauscher::verworfeneProben() const {

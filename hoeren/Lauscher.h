@@ -4,6 +4,7 @@
 
 #include "Abstimmung.h"
 #include "Hoerer.h"
+#include "Mitschnitt.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -56,8 +57,6 @@ struct Lauschbericht {
     bool gelauscht() const { return stand == Lauschstand::Gelauscht; }
 };
 
-class Mitschnitt;
-
 class Lauscher {
 public:
     // Runs on the listener's own thread, once per slot, in slot order: every slot of which some
@@ -73,19 +72,27 @@ public:
         // sound card's slow drift against the computer's clock is followed.
         double sprung = 0.005;
         // Recording: hourly WAV files in this folder (empty: none), deleted after so many
-        // seconds by the UTC in their names.
+        // seconds by the UTC in their names, and the oldest first while all of them take more
+        // than so many bytes.
         std::string mitschnittOrdner;
         double mitschnittAufbewahrung = 24 * 3600;
+        std::uint64_t mitschnittHoechstens = 2'000'000'000;
     };
 
     // Called on the audio thread when the input goes dead (kStummerEingang) or sound comes
     // again, with the new state; like Meldung, it must only hand it on.
     using Stummmeldung = std::function<void(bool stumm)>;
 
+    // Called when the recording's state (Mitschnitt::Stand::gestoert) changes, from the
+    // recording's or the listener's thread; like Meldung, it must only hand it on.
+    using Mitschnittmeldung = std::function<void()>;
+
     explicit Lauscher(Meldung meldung);
-    Lauscher(Meldung meldung, Einstellungen einstellungen, Stummmeldung stummmeldung = {});
+    Lauscher(Meldung meldung, Einstellungen einstellungen, Stummmeldung stummmeldung = {},
+             Mitschnittmeldung mitschnittmeldung = {});
     // Waits for the listener's run to finish the block it is on (and a report under way); audio
-    // still queued is dropped. Its thread ends.
+    // still queued is dropped. Its thread ends. The recording's writer, which may be waiting
+    // for a disk, is not waited for: it finishes the file by itself.
     ~Lauscher();
     Lauscher(const Lauscher&) = delete;
     Lauscher& operator=(const Lauscher&) = delete;
@@ -106,6 +113,8 @@ public:
 
     // Samples dropped because the queue was full.
     std::uint64_t verworfeneProben() const;
+    // The recording's state; nothing when there is no recording.
+    std::optional<Mitschnitt::Stand> mitschnitt() const;
     // The input is dead: its blocks have been digital zeros for more than kStummerEingang, up
     // to the block last given to nimm.
     bool stumm() const;
@@ -146,6 +155,7 @@ private:
     bool stumm_ = false;
     bool ende_ = false;
 
+    std::unique_ptr<Mitschnitt> mitschnitt_;  // fed by the worker, written by a thread of its own
     std::unique_ptr<Lauf> lauf_;  // the worker's own state
     std::thread faden_;
 };

@@ -60,6 +60,14 @@
         <translation>audio silent</translation>
     </message>
     <message>
+        <source>hört %1</source>
+        <translation>listening %1</translation>
+    </message>
+    <message>
+        <source>Mitschnitt: Schreibfehler</source>
+        <translation>recording: write error</translation>
+    </message>
+    <message>
         <source>kurzer Weg</source>
         <translation>short path</translation>
     </message>

@@ -9,6 +9,7 @@
 #include "platform/toolkit/Audio.h"
 
 #include "platform/core/AudioClock.h"
+#include "platform/core/AudioRules.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -198,19 +199,10 @@ TAudioDevices ListAudioDevices(std::chrono::milliseconds limit) {
 
 namespace {
 using Uhr = std::chrono::steady_clock;
-// A stream that delivered nothing for this long has stalled (it delivers ten blocks a second).
-constexpr auto kStockt = std::chrono::seconds(3);
 // A connection or a request to the server that has no answer after this long has failed.
 constexpr auto kKeineAntwort = std::chrono::seconds(5);
-// How long after a fault the next try starts: short enough that the listening resumes soon
-// after the server or the device is back, long enough that a missing device costs nothing.
-constexpr auto kNochmal = std::chrono::seconds(2);
-// The blocks: 100 ms, with room for 4 s in the server should the audio thread fall behind.
-constexpr double kBlock = 0.1;
+// Room for 4 s in the server should the audio thread fall behind.
 constexpr double kPuffer = 4.0;
-// The detector takes 8 to 48 kHz; the server converts other rates.
-constexpr std::uint32_t kMinRate = 8000;
-constexpr std::uint32_t kMaxRate = 48000;
 }  // namespace
 
 struct TAudioInput::Impl {
@@ -265,7 +257,7 @@ struct TAudioInput::Impl {
         phase = p;
         phaseSeit = Uhr::now();
     }
-    std::string genannt() const { return "'" + wanted + "'"; }
+    std::string genannt() const { return AudioRules::named(wanted); }
 
     // ---- on the mainloop's thread ----
 
@@ -310,7 +302,9 @@ struct TAudioInput::Impl {
         }
         const int i = FindAudioDevice(geraeteAus(quellen), wanted);
         if (i < 0) {
-            melde(TAudioState::NoDevice, "no sound device named " + genannt());
+            std::vector<std::string> da;
+            for (const Quelle& q : quellen) da.push_back(q.geraet.name + " (" + q.geraet.description + ")");
+            melde(TAudioState::NoDevice, AudioRules::noDeviceText(wanted, da));
             spaeter();
             return;
         }
@@ -322,14 +316,14 @@ struct TAudioInput::Impl {
         // receivers gives its main one on the left).
         pa_sample_spec art{};
         art.format = PA_SAMPLE_FLOAT32NE;
-        art.rate = std::clamp(q.format.rate, kMinRate, kMaxRate);
+        art.rate = AudioRules::rateFor(q.format.rate);
         art.channels = q.format.channels;
         rate = art.rate;
         kanaele = art.channels;
         const double bytesProS = rate * static_cast<double>(kanaele * sizeof(float));
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(kPuffer * bytesProS);
-        attr.fragsize = static_cast<std::uint32_t>(kBlock * bytesProS);
+        attr.fragsize = static_cast<std::uint32_t>(AudioRules::kBlock * bytesProS);
         attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
         mono.reserve(static_cast<std::size_t>(kPuffer * rate));
         stream = pa.pa_stream_new(ctx, "Skalmo", &art, &q.kanaele);
@@ -416,7 +410,8 @@ struct TAudioInput::Impl {
             } else {
                 mono.resize(frames);
                 const auto* b = static_cast<const unsigned char*>(daten);
-                for (std::size_t i = 0; i < frames; ++i) std::memcpy(&mono[i], b + i * frame, sizeof(float));
+                const std::size_t kanal = std::min(AudioRules::kChannel, kanaele - 1) * sizeof(float);
+                for (std::size_t i = 0; i < frames; ++i) std::memcpy(&mono[i], b + i * frame + kanal, sizeof(float));
                 TAudioBlock block;
                 block.samples = mono;
                 block.rate = rate;
@@ -431,9 +426,8 @@ struct TAudioInput::Impl {
 
     void tickt() {
         const auto jetzt = Uhr::now();
-        if ((phase == Phase::Oeffnet || phase == Phase::Hoert) && jetzt - letzteDaten > kStockt) {
-            melde(TAudioState::Stalled, "no audio from the sound device " + genannt() + " for " +
-                                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStockt).count()) + " s");
+        if ((phase == Phase::Oeffnet || phase == Phase::Hoert) && jetzt - letzteDaten > AudioRules::kStall) {
+            melde(TAudioState::Stalled, AudioRules::stalledText(wanted));
             schliesseStream();
             spaeter();
         } else if ((phase == Phase::Verbindet || phase == Phase::Listet) && jetzt - phaseSeit > kKeineAntwort) {
@@ -447,7 +441,7 @@ struct TAudioInput::Impl {
 
     void spaeter() {
         nach(Phase::Wartet);
-        naechsterVersuch = Uhr::now() + kNochmal;
+        naechsterVersuch = Uhr::now() + AudioRules::kRetry;
     }
     void fehlerServer(std::string detail) {
         melde(TAudioState::NoServer, std::move(detail));

@@ -9,6 +9,7 @@
 #include "platform/toolkit/Audio.h"
 
 #include "platform/core/AudioClock.h"
+#include "platform/core/AudioRules.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WinApi.h"
 
@@ -192,18 +193,11 @@ TAudioDevices ListAudioDevices(std::chrono::milliseconds limit) {
 
 namespace {
 using Uhr = std::chrono::steady_clock;
-// A stream that delivered nothing for this long has stalled (WASAPI delivers every 10 ms).
-constexpr auto kStockt = std::chrono::seconds(3);
-// How long after a fault the next try starts, as on Linux.
-constexpr DWORD kNochmalMs = 2000;
 // How often the thread looks for captured packets.
 constexpr DWORD kTaktMs = 10;
-// The blocks given out: 100 ms; the endpoint's buffer holds 500 ms should the thread fall behind.
-constexpr double kBlock = 0.1;
+// The endpoint's buffer holds 500 ms should the thread fall behind.
 constexpr REFERENCE_TIME kPuffer = 5'000'000;  // 100 ns
-// The detector takes 8 to 48 kHz; WASAPI converts other rates.
-constexpr DWORD kMinRate = 8000;
-constexpr DWORD kMaxRate = 48000;
+constexpr auto kNochmalMs = static_cast<DWORD>(std::chrono::milliseconds(AudioRules::kRetry).count());
 
 // The sample formats read; anything else is converted by WASAPI to float.
 enum class Probe { Float32, U8, S16, S24, S32 };
@@ -211,6 +205,7 @@ enum class Probe { Float32, U8, S16, S24, S32 };
 struct Art {
     Probe probe = Probe::Float32;
     std::size_t rahmen = 0;  // bytes per frame, all channels
+    std::size_t kanal = 0;   // bytes into the frame of the channel heard
     double rate = 0;
 };
 
@@ -241,10 +236,11 @@ std::optional<Art> artAus(const WAVEFORMATEX& f) {
     else if (tag == WAVE_FORMAT_PCM && bits == 32) a.probe = Probe::S32;  // 24 valid bits sit at the top
     else return std::nullopt;
     if (f.nChannels == 0 || a.rahmen < f.nChannels * bits / 8u) return std::nullopt;
+    a.kanal = std::min<std::size_t>(AudioRules::kChannel, f.nChannels - 1u) * (bits / 8u);
     return a;
 }
 
-// The first channel of the frame at `p`, full scale ±1.
+// The sample at `p`, full scale ±1.
 float erster(const BYTE* p, Probe art) {
     switch (art) {
     case Probe::Float32: {
@@ -319,6 +315,7 @@ struct Strom {
     std::mutex endeMutex;
     std::condition_variable endeCv;
     bool beendet = false;
+    std::shared_ptr<Strom> vorgaenger;  // the stream closed last, while its thread was still on
 
     ~Strom() {
         if (stop) CloseHandle(stop);
@@ -344,11 +341,19 @@ struct Strom {
         if (!zu && onBlock) onBlock(b);
     }
     bool halt(DWORD ms) const { return WaitForSingleObject(stop, ms) == WAIT_OBJECT_0; }
-    std::string genannt() const { return "'" + wanted + "'"; }
+    std::string genannt() const { return AudioRules::named(wanted); }
 
     // ---- on the audio thread ----
 
     void lauf() {
+        // The stream closed before may still be in a call into the system: one thread left
+        // finishing is enough, so this one waits for it rather than adding another.
+        if (vorgaenger) {
+            std::unique_lock<std::mutex> l(vorgaenger->endeMutex);
+            while (!vorgaenger->beendet && !halt(0)) vorgaenger->endeCv.wait_for(l, std::chrono::milliseconds(50));
+            l.unlock();
+            vorgaenger.reset();
+        }
         {
             const Apartment com;
             do {
@@ -374,7 +379,11 @@ struct Strom {
         std::vector<Endpunkt> alle;
         if (FAILED(hr = endpunkte(en.get(), alle))) return fehler(hr, "cannot be found");
         const int i = FindAudioDevice(geraeteAus(alle), wanted);
-        if (i < 0) return melde(TAudioState::NoDevice, "no sound device named " + genannt());
+        if (i < 0) {
+            std::vector<std::string> da;
+            for (const Endpunkt& e : alle) da.push_back(e.geraet.description);
+            return melde(TAudioState::NoDevice, AudioRules::noDeviceText(wanted, da));
+        }
 
         Com<IMMDevice> geraet;
         Com<IAudioClient> client;
@@ -391,11 +400,11 @@ struct Strom {
         DWORD flags = 0;
         WAVEFORMATEXTENSIBLE gewuenscht{};
         const WAVEFORMATEX* format = mix;
-        if (!art || mix->nSamplesPerSec < kMinRate || mix->nSamplesPerSec > kMaxRate) {
+        if (!art || !AudioRules::rateTaken(mix->nSamplesPerSec)) {
             WAVEFORMATEX& f = gewuenscht.Format;
             f.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
             f.nChannels = mix->nChannels;
-            f.nSamplesPerSec = std::clamp(mix->nSamplesPerSec, kMinRate, kMaxRate);
+            f.nSamplesPerSec = AudioRules::rateFor(mix->nSamplesPerSec);
             f.wBitsPerSample = 32;
             f.nBlockAlign = static_cast<WORD>(f.nChannels * 4);
             f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
@@ -423,7 +432,7 @@ struct Strom {
     HRESULT lies(IAudioCaptureClient& aufnahme, const Art& art) {
         AudioClock uhrwerk;
         const double rate = art.rate;
-        const std::size_t blockFrames = static_cast<std::size_t>(std::lround(kBlock * rate));
+        const std::size_t blockFrames = static_cast<std::size_t>(std::lround(AudioRules::kBlock * rate));
         std::vector<float> block;
         block.reserve(blockFrames);
         double gemessen = NAN;  // the capture time of block[0] as WASAPI tells it
@@ -468,7 +477,7 @@ struct Strom {
                 const bool still = (flags & AUDCLNT_BUFFERFLAGS_SILENT) || !d;
                 for (UINT32 j = 0; j < frames; ++j) {
                     if (block.empty()) gemessen = t0 + static_cast<double>(j) / rate;
-                    block.push_back(still ? 0.0f : erster(d + static_cast<std::size_t>(j) * art.rahmen, art.probe));
+                    block.push_back(still ? 0.0f : erster(d + static_cast<std::size_t>(j) * art.rahmen + art.kanal, art.probe));
                     if (block.size() >= blockFrames) gibAus();
                 }
                 if (FAILED(hr = aufnahme.ReleaseBuffer(frames))) break;
@@ -477,16 +486,24 @@ struct Strom {
             if (FAILED(hr)) return hr;
             const auto jetzt = Uhr::now();
             if (daten) letzteDaten = jetzt;
-            else if (jetzt - letzteDaten > kStockt) {
-                melde(TAudioState::Stalled,
-                      "no audio from the sound device " + genannt() + " for " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStockt).count()) + " s");
+            else if (jetzt - letzteDaten > AudioRules::kStall) {
+                melde(TAudioState::Stalled, AudioRules::stalledText(wanted));
                 return S_FALSE;
             }
         }
         return S_OK;
     }
 };
+
+// The stream closed last. Never destroyed: its thread may outlive the program's statics.
+std::mutex& vorigerMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::shared_ptr<Strom>& voriger() {
+    static auto* v = new std::shared_ptr<Strom>;
+    return *v;
+}
 }  // namespace
 
 struct TAudioInput::Impl {
@@ -504,6 +521,10 @@ TAudioInput::TAudioInput(std::string device, BlockEvent onBlock, StateEvent onSt
         s.status = {TAudioState::NoServer, "sound: no event for the audio thread (" + grund(HRESULT_FROM_WIN32(GetLastError())) + ")"};
         return;
     }
+    {
+        const std::lock_guard<std::mutex> l(vorigerMutex());
+        s.vorgaenger = std::exchange(voriger(), nullptr);
+    }
     m_impl->thread = std::thread([strom = m_impl->strom] { strom->lauf(); });
 }
 
@@ -516,14 +537,13 @@ TAudioInput::~TAudioInput() {
         s.zu = true;
     }
     SetEvent(s.stop);
-    std::unique_lock<std::mutex> l(s.endeMutex);
-    if (s.endeCv.wait_for(l, std::chrono::seconds(2), [&] { return s.beendet; })) {
-        l.unlock();
-        m_impl->thread.join();
-        return;
+    // Never joined: closing the device, or a call into the system that does not return, may
+    // take a while, and nobody waits for it. The thread keeps what it uses and ends by itself;
+    // the next stream's thread starts once it has.
+    {
+        const std::lock_guard<std::mutex> l(vorigerMutex());
+        voriger() = m_impl->strom;
     }
-    // A call into the system that does not return: the thread keeps what it uses and ends
-    // whenever that call does.
     m_impl->thread.detach();
 }
 

@@ -3,6 +3,7 @@
 // is compared is what was heard, never when.
 #include "hoeren/Erzeuger.h"
 #include "platform/qt/QtAccess.h"
+#include "platform/toolkit/UserSettings.h"
 #include "scene/Baken.h"
 #include "support/PulseServer.h"
 #include "support/QtTestMain.h"
@@ -102,6 +103,7 @@ TEST_F(ListeningWindow, ListensToEachSlotOnTheBandSet) {
         EXPECT_GE(h->slot, b.slot);
     }
     EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
+    EXPECT_NE(titel().find("hört 15 m"), std::string::npos) << titel();
     // Each slot listened to is a row of today's log (or yesterday's, around midnight).
     int zeilen = 0;
     for (const auto& datei : std::filesystem::directory_iterator(daten.path().toStdString() + "/skalmo")) {
@@ -143,6 +145,28 @@ TEST_F(ListeningWindow, ADeviceGivingOnlyZerosIsSaidInTheTitleUntilSoundComes) {
         return titel().find("Ton stumm") == std::string::npos;
     })) << titel();
     EXPECT_EQ(titel().find("kein Ton"), std::string::npos) << titel();
+}
+
+// The recording's folder cannot be made (a file stands where it would be): the title says the
+// recording fails, and the clock and the ear go on.
+TEST_F(ListeningWindow, ARecordingThatCannotBeWrittenIsSaidInTheTitle) {
+    PulseServer server;
+    ASSERT_TRUE(server.laeuft());
+    std::ofstream(daten.path().toStdString() + "/skalmo") << "in the way";
+    const std::string datei = daten.path().toStdString() + "/skalmo.conf";
+    std::ofstream(datei) << "[hoeren]\naufnahme=an\n";
+    SkalmoWindow::StartVorgaben.speicher = [datei] { return vcl::OpenSettingsFile(datei); };
+    SkalmoWindow::StartVorgaben.ton = PulseServer::kQuelle;
+    SkalmoWindow::StartVorgaben.band = 2;
+    Ton ton(server, 1000, 0.1);
+    startWindows(at(12, 0, 5));
+    ASSERT_TRUE(wartenBis([&] {
+        processEvents();
+        return titel().find("Mitschnitt: Schreibfehler") != std::string::npos;
+    })) << titel();
+    EXPECT_NE(titel().find("hört 15 m"), std::string::npos) << titel();
+    ASSERT_TRUE(FormSkalmo->lauschen()->mitschnitt().has_value());
+    EXPECT_GE(FormSkalmo->lauschen()->mitschnitt()->fehler, 1u);
 }
 
 }  // namespace

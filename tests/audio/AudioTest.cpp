@@ -151,7 +151,9 @@ TEST(AudioInput, AnUnknownDeviceIsSaidAndNothingIsDelivered) {
     Mitschnitt m;
     vcl::TAudioInput in("Nichts-da", m.blockEvent(), m.stateEvent());
     ASSERT_TRUE(wartenBis([&] { return hatZustand(in, TAudioState::NoDevice); }));
-    EXPECT_EQ(in.Status().detail, "no sound device named 'Nichts-da'");
+    // With the devices there are, so that a mistyped name is put right at once.
+    EXPECT_EQ(in.Status().detail,
+              "no sound device named 'Nichts-da'; there are: radio.monitor (Monitor of Radio), radio_in (Radio-Eingang)");
     EXPECT_EQ(m.zustaende().back(), in.Status()) << "the event told the same";
     EXPECT_EQ(m.anzahlProben(), 0u);
 }

@@ -1,11 +1,13 @@
 // skalmo-hear run as a user runs it: its options and its errors (one line on stderr, status 2),
 // the start time from both kinds of file name, and what it hears in small recordings made here.
 #include "hoeren/Erzeuger.h"
+#include "hoeren/Mitschnitt.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -78,6 +81,9 @@ public:
     static inline const std::string kGen = Hoeren::wavName("skalmo", k1200 - 1);
     static constexpr const char* kWsjtx = "261215_120200.wav";  // 10 s of noise from 12:02:00
     static constexpr const char* kFlac = "261215_120200.flac";  // the same as FLAC
+    // 15 m at 48 kHz from 12:01:59 for 22 s, recorded as the clock records: through the
+    // recording, which writes it at 12 kHz.
+    static inline const std::string kMitschnitt = Hoeren::wavName("skalmo", k1200 + 119);
     // 12 m from 11:59:59 for 12 s (no time in the name): noise on the left; on the right, the
     // slot 12:00:00 with LU4AA at -10 dB.
     static constexpr const char* kStereo = "stereo.wav";
@@ -100,6 +106,15 @@ private:
             };
             if (!Hoeren::schreibeWav(p.string(), ton(12000, k1200 - 1, 32, 2, 1, slots), 12000))
                 throw std::runtime_error("cannot write " + p.string());
+        };
+        rezepte_[kMitschnitt] = [](const fs::path& p) {
+            const std::vector<float> x = ton(48000, k1200 + 119, 22, 2, 6, Hoeren::planmaessig(2, -10));
+            Hoeren::Mitschnitt m(p.parent_path().string());
+            for (std::size_t i = 0; i < x.size(); i += 4800)
+                m.schreibe(std::span<const float>(x).subspan(i, std::min<std::size_t>(4800, x.size() - i)), 48000,
+                           k1200 + 119 + static_cast<double>(i) / 48000, i == 0);
+            m.schliesse();
+            if (!m.warte(std::chrono::minutes(1)) || m.fehler() != 0) throw std::runtime_error("cannot record " + p.string());
         };
         rezepte_[kWsjtx] = [rauschen](const fs::path& p) { schreibe(p, kWav, 8000, {rauschen(8000, k1200 + 120, 10)}); };
         rezepte_[kFlac] = [rauschen](const fs::path& p) {
@@ -317,6 +332,31 @@ TEST(HearTest, EachWholeSlotInItsColumns) {
         EXPECT_EQ(wert["dashes"].substr(0, 1), "1");  // the 100-W dash, 10 dB over the noise
         EXPECT_EQ(wert["snr_db"].find('.'), wert["snr_db"].size() - 2);  // one decimal
         EXPECT_GT(std::atof(wert["evidence_db"].c_str()), 0);
+    }
+}
+
+// What the clock records live is heard again: at 12 kHz, the whole slots' beacons on their tone.
+TEST(HearTest, TheClocksOwnRecordingIsHeard) {
+    const Lauf l = starte({"--csv", "--band", "15m", Aufnahmen::kMitschnitt});
+    ASSERT_EQ(l.status, 0) << l.fehler;
+    SF_INFO info{};
+    SNDFILE* f = sf_open((Aufnahmen::alle().ordner() / Aufnahmen::kMitschnitt).c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    sf_close(f);
+    EXPECT_EQ(info.samplerate, 12000);
+    const std::vector<std::string> z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 3u) << l.aus;  // the header, 12:02:00 and 12:02:10
+    const std::vector<std::string> kopf = felder(z[0]);
+    for (std::size_t i = 1; i < z.size(); ++i) {
+        SCOPED_TRACE(z[i]);
+        const std::vector<std::string> w = felder(z[i]);
+        ASSERT_EQ(w.size(), kopf.size());
+        std::map<std::string, std::string> wert;
+        for (std::size_t k = 0; k < w.size(); ++k) wert[kopf[k]] = w[k];
+        EXPECT_EQ(wert["heard"], "1");
+        EXPECT_NEAR(std::atof(wert["tone_hz"].c_str()), 1000, 10);
+        EXPECT_NEAR(std::atof(wert["snr_db"].c_str()), -10, 3);
+        EXPECT_NEAR(std::atof(wert["delay_ms"].c_str()), 0, 30);
     }
 }
 

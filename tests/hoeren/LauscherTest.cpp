@@ -387,6 +387,8 @@ TEST(Lauscher, RecordsHourlyFilesNamedByTheirStart) {
         // On the first day there is no data folder yet: the first file makes it.
         Mitschnitt m((ordner / "neu").string());
         m.schreibe(x, 4000, stunde, true);
+        // A guard against a hang: the writer is a thread of its own.
+        ASSERT_TRUE(m.warte(std::chrono::minutes(1)));
         EXPECT_EQ(m.fehler(), 0);
     }
     EXPECT_TRUE(std::filesystem::exists(ordner / "neu" / "skalmo-20261215T130000Z.wav"));
@@ -401,6 +403,8 @@ TEST(Lauscher, RecordsHourlyFilesNamedByTheirStart) {
         // 12:59:58.25 to 13:00:01.25, then a gap, then 13:00:05.6 to 13:00:06.6.
         m.schreibe(x, 4000, stunde - 1.75, true);
         m.schreibe(std::span<const float>(x).first(4000), 4000, stunde + 5.6, true);
+        m.schliesse();
+        ASSERT_TRUE(m.warte(std::chrono::minutes(1)));
     }
     std::vector<std::string> namen;
     for (const auto& d : std::filesystem::directory_iterator(ordner)) namen.push_back(d.path().filename().string());

@@ -113,7 +113,10 @@ TEST(Win32Audio, AnUnknownDeviceIsSaidAndNothingIsDelivered) {
     Mitschnitt m;
     vcl::TAudioInput in("Nichts-da", m.blockEvent(), m.stateEvent());
     ASSERT_TRUE(wartenBis([&] { return hatZustand(in, TAudioState::NoDevice); })) << in.Status().detail;
-    EXPECT_EQ(in.Status().detail, "no sound device named 'Nichts-da'");
+    // Then the endpoints there are, by their names: Wine's driver adds one of its own.
+    const std::string detail = in.Status().detail;
+    EXPECT_EQ(detail.rfind("no sound device named 'Nichts-da'; there are: ", 0), 0u) << detail;
+    EXPECT_NE(detail.find("Radio-Eingang"), std::string::npos) << detail;
     ASSERT_FALSE(m.zustaende().empty());
     EXPECT_EQ(m.zustaende().back(), in.Status()) << "the event told the same";
     EXPECT_EQ(m.anzahlProben(), 0u);
