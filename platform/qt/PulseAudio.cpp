@@ -366,8 +366,11 @@ struct TAudioInput::Impl {
 
     // The capture time of the sample at the read position, by the server's latest timing
     // report: when it was taken, how much the server held for us then (captured, not yet read)
-    // and how much the source held before that. libpulse's own interpolation is not used: it
-    // glides for a second after each correction. NaN while there is no usable report.
+    // and how much the source held before that. A sink's monitor gets the audio as the sink
+    // renders it, the sink's latency before it is played: 0 to 100 ms, changing from report to
+    // report while a player with a long buffer plays; left out, it made streams opened at other
+    // moments disagree by as much. libpulse's own interpolation is not used: it glides for a
+    // second after each correction. NaN while there is no usable report.
     double erfasst(pa_stream* s, timeval& stempel) const {
         const pa_timing_info* ti = pa.pa_stream_get_timing_info(s);
         if (!ti || ti->read_index_corrupt || ti->write_index_corrupt) return NAN;
@@ -375,7 +378,7 @@ struct TAudioInput::Impl {
         const double bytesProS = rate * static_cast<double>(kanaele * sizeof(float));
         const double gepuffert = static_cast<double>(ti->write_index - ti->read_index) / bytesProS;
         return static_cast<double>(ti->timestamp.tv_sec) + static_cast<double>(ti->timestamp.tv_usec) / 1e6 - gepuffert -
-               static_cast<double>(ti->source_usec) / 1e6;
+               static_cast<double>(ti->source_usec) / 1e6 + static_cast<double>(ti->sink_usec) / 1e6;
     }
 
     // Whether the stream's reports can be trusted yet. While a stream starts, the server and
