@@ -355,12 +355,16 @@ int main(int argc, char** argv) {
     int tagNr = 0;
     std::int64_t gelauschtBisher = 0;
     int uhrStunden = 0, uhrStundenGut = 0;
+    // The stamps' error at the strong slots the comparison keeps (the last hour): what a median
+    // of them would state, to tell a comparison that lags a clock moved within the hour from
+    // one that is wrong.
+    std::deque<std::pair<std::int64_t, double>> starkeWahrheit;
     double wandTag = 0, cpuTag = cpuS();
     const auto wandStart = std::chrono::steady_clock::now();
     const auto wand = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wandStart).count(); };
 
-    std::printf("%-3s %-11s %6s %6s %6s %7s %5s %12s %6s %14s %18s %8s %6s %15s %6s %6s\n", "day", "from UTC", "keyed",
-                "listnd", "heard", "share", "wrong", "false/noise", "design", "delay-truth ms", "clock said/true ms",
+    std::printf("%-3s %-11s %6s %6s %6s %7s %5s %12s %6s %14s %26s %8s %6s %15s %6s %6s\n", "day", "from UTC", "keyed",
+                "listnd", "heard", "share", "wrong", "false/noise", "design", "delay-truth ms", "clock said/true (hour) ms",
                 "hourly", "RSS MB", "log rows/slots", "wall s", "CPU s");
     std::fflush(stdout);
 
@@ -382,13 +386,16 @@ int main(int argc, char** argv) {
         const double rss = statusMb("VmRSS");
         const auto zeilen = protokollZeilen(ordner);
         const double w = wand(), c = cpuS();
-        char fehl[32], verzug[32], uhrText[32], stundenText[16], log[24];
+        std::vector<double> stunde;
+        for (const auto& [slot, ms] : starkeWahrheit) stunde.push_back(ms);
+        char fehl[32], verzug[32], uhrText[48], stundenText[16], log[24];
         std::snprintf(fehl, sizeof fehl, "%d/%d", tag.fehlalarm, tag.rausch);
         std::snprintf(verzug, sizeof verzug, "%+.1f ± %.1f", median(tag.verzug), streuung(tag.verzug));
-        std::snprintf(uhrText, sizeof uhrText, "%+.1f / %+.1f", gesagt, 1000 * woche.fehler(static_cast<double>(tagEnde)));
+        std::snprintf(uhrText, sizeof uhrText, "%+.1f / %+.1f (%+.1f)", gesagt, 1000 * woche.fehler(static_cast<double>(tagEnde)),
+                      median(stunde));
         std::snprintf(stundenText, sizeof stundenText, "%d/%d", uhrStundenGut, uhrStunden);
         std::snprintf(log, sizeof log, "%lld/%lld", static_cast<long long>(zeilen), static_cast<long long>(gelauschtBisher));
-        std::printf("%-3d %-11s %6d %6d %6d %6.2f%% %5d %12s %6.1f %14s %18s %8s %6.1f %15s %6.0f %6.0f\n", tagNr + 1,
+        std::printf("%-3d %-11s %6d %6d %6d %6.2f%% %5d %12s %6.1f %14s %26s %8s %6.1f %15s %6.0f %6.0f\n", tagNr + 1,
                     utc(von).c_str(), tag.getastet, tag.getastetGelauscht, tag.gehoert, tag.anteil(), tag.falsch, fehl,
                     Hoeren::kFehlalarmEntwurf * tag.rausch, verzug, uhrText, stundenText, rss, log, w - wandTag, c - cpuTag);
         std::fflush(stdout);
@@ -430,6 +437,12 @@ int main(int argc, char** argv) {
         const int bake = geplant(b.slot);
         const bool fremd = b.befund.fremdeBake >= 0;
         double fehlerMs = NAN;
+        if (getastet && b.befund.gehoert && b.befund.evidenz >= Hoeren::kUhrEvidenz) {
+            starkeWahrheit.emplace_back(b.slot, 1000 * woche.fehler(static_cast<double>(b.slot) + 0.5));
+            while (starkeWahrheit.size() > Hoeren::kUhrHoechstens ||
+                   static_cast<double>(b.slot - starkeWahrheit.front().first) >= Hoeren::kUhrFenster)
+                starkeWahrheit.pop_front();
+        }
         if (getastet && b.befund.gehoert && b.befund.bake == bake)
             fehlerMs = b.befund.verzugMs - (laufzeit(bake) + 1000 * woche.fehler(static_cast<double>(b.slot) + 0.5));
         zaehle([&](Zaehlung& z) {
