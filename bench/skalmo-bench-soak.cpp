@@ -13,8 +13,8 @@
 //
 //   skalmo-bench-soak [--days N | --hours N] [--seed N]
 //
-// Default: 7 days. A day is 86,400 s of 8-kHz audio: about 5 minutes of one core for the
-// detector, as much again for the generator on the other.
+// Default: 7 days. A day is 86,400 s of 8-kHz audio: about 4 minutes of CPU for the detector and
+// the generator together, on two threads.
 #include "gehoert/Protokoll.h"
 #include "hoeren/Abstimmung.h"
 #include "hoeren/Erzeuger.h"

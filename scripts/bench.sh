@@ -4,7 +4,7 @@
 # clock (once more with a radio link whose peer never answers, and once listening to generated
 # beacons through a private PulseAudio daemon), what opening and closing a radio
 # link costs the calling thread, a simulated day of 15 m audio through the live listener (what
-# is heard, the clock comparison, the log and the memory against their goals; about 6 minutes),
+# is heard, the clock comparison, the log and the memory against their goals; about 4 minutes),
 # and the real program side by side on X11 (Xvfb), on Wayland
 # (headless weston) and offscreen with a bare Qt clock and xclock (60 s unless --seconds N).
 # Then how well the detector hears the beacons in generated audio: detection curves, false
