@@ -3,7 +3,9 @@
 # drawing costs (medians of 10 repetitions), the real clock in its event loop with the system
 # clock (once more with a radio link whose peer never answers, and once listening to generated
 # beacons through a private PulseAudio daemon), what opening and closing a radio
-# link costs the calling thread, and the real program side by side on X11 (Xvfb), on Wayland
+# link costs the calling thread, a simulated day of 15 m audio through the live listener (what
+# is heard, the clock comparison, the log and the memory against their goals; about 4 minutes),
+# and the real program side by side on X11 (Xvfb), on Wayland
 # (headless weston) and offscreen with a bare Qt clock and xclock (60 s unless --seconds N).
 # Then how well the detector hears the beacons in generated audio: detection curves, false
 # detections and CPU per case against the ideal detector, the curves drawn into
@@ -35,7 +37,7 @@ fi
 bash scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSKALMO_BUILD_TESTS=OFF -DSKALMO_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target skalmo skalmo-bench skalmo-bench-live skalmo-bare-clock skalmo-bench-radio \
-    skalmo-bench-hear -j "$(nproc)"
+    skalmo-bench-hear skalmo-bench-soak -j "$(nproc)"
 
 logdir="$(mktemp -d)"
 pids=()
@@ -62,6 +64,9 @@ if ((!side_by_side_only && !hear_only)); then
     echo
     echo "== opening and closing a radio link on the calling thread (skalmo-bench-radio)"
     ./build-bench/bench/skalmo-bench-radio | tee "$logdir/radio.txt"
+    echo
+    echo "== a simulated day through the listener (skalmo-bench-soak --days 1)"
+    ./build-bench/bench/skalmo-bench-soak --days 1 | tee "$logdir/soak.txt"
 fi
 
 # ---- Hearing the beacons -------------------------------------------------------------------
@@ -204,6 +209,8 @@ if ((!side_by_side_only && !hear_only)); then
     sed -n '/^figure /,$p' "$logdir/listening.txt" | tail -n +2
     echo "-- opening and closing a radio link"
     sed -n '/^figure /,$p' "$logdir/radio.txt" | tail -n +2
+    echo "-- a simulated day through the listener"
+    sed -n '/^goal /,$p' "$logdir/soak.txt"
 fi
 if ((!side_by_side_only && !hear_only)); then
     echo "-- hearing the beacons"
