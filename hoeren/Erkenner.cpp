@@ -51,10 +51,14 @@ constexpr int kStartWeitGeprueft = 2;
 constexpr double kMindestensGehoert = 0.5;
 // A dash counts as heard at 1 % false alarm at its known tone and time.
 constexpr double kStrichSchwelle = 4.605;
-// A keying's sidebands: up to this far from its tone (Hz), at most this share of its power.
-// A +10 dB keying left hits 157 Hz off at 25 dB below it.
-constexpr double kSeitenbandBreite = 300;
+// A keying's clicks reach across the passband: a +10 dB keying left hits 90 to 1200 Hz off at
+// 25 dB or more below it. A hit this much weaker than a rival found in the slot is taken as
+// that keying; within the semi-coherent search's main lobe, any hit much weaker than it is.
+// Only a clock whole slots off keys two beacons in one slot, and then the scheduled one is not
+// among them.
 constexpr double kSeitenbandAnteil = 0.03;
+constexpr double kHauptkeule = 20;  // Hz
+constexpr double kHauptkeuleAnteil = 0.3;
 
 struct Kandidat {
     int steuerung, lag, bin;
@@ -777,10 +781,10 @@ Befund Analyse::lauf() {
         // The keying's power as heard here, in the same measure at every tone (evidence is not:
         // a strong keying swells its own noise estimate).
         const double staerke = passung(gewichte(best.zeichen, best.tau, r_), 0, vergleich).semiSumme() * vergleich.sigma2;
-        // Within a rival's keying sidebands (clicks reach a few hundred Hz) and far weaker than
-        // it: that keying again.
+        // Far weaker than a rival's keying: its clicks, or its tone's main lobe, again.
         if (std::any_of(rivalTon.begin(), rivalTon.end(), [&](const auto& r) {
-                return std::fabs(r.first - ton) < kSeitenbandBreite && staerke < kSeitenbandAnteil * r.second;
+                const double anteil = std::fabs(r.first - ton) < kHauptkeule ? kHauptkeuleAnteil : kSeitenbandAnteil;
+                return staerke < anteil * r.second;
             }))
             continue;
         ++geprueft;

@@ -18,11 +18,15 @@ namespace {
 constexpr double kSpurEvidenz = 3.0;      // dB over the threshold: a clear slot
 constexpr int kSpurMindestens = 8;        // slots before a small drift is trusted
 constexpr double kSpurSpanne = 300;       // s between first and last of them
-// A drift that moves the keying this far is followed sooner, from this few slots over this
-// span: at 0.5 % (a cheap rate converter) the keying leaves the search within three minutes.
+// A drift that moves the keying this far, five times the scatter about its line, is followed
+// sooner, over this span: at 0.5 % (a cheap rate converter) the keying leaves the search within
+// three minutes. Only from delays that lie tight on their line (a drift's scatter is a few ms):
+// slots keyed at delays of their own, as in a test of the search, make a line by chance now and
+// then.
 constexpr double kSpurGrossS = 0.05;
-constexpr int kSpurGrossMindestens = 5;
-constexpr double kSpurGrossSpanne = 40;
+constexpr double kSpurGrossStreuungen = 5;
+constexpr double kSpurGrossStreuungHoechstens = 0.03;
+constexpr double kSpurGrossSpanne = 60;
 // No sample clock is further off than this: twice the worst converter that is followed.
 constexpr double kSpurHoechstens = 1e-2;
 }  // namespace
@@ -61,14 +65,14 @@ struct Hoerer::Zustand {
         spur.emplace_back(static_cast<double>(b.slot), b.verzugMs / 1000);
         while (spur.size() > 200) spur.pop_front();
         const double spanne = spur.back().first - spur.front().first;
-        if (spur.size() < static_cast<size_t>(kSpurGrossMindestens) || spanne < kSpurGrossSpanne) return;
-        const bool lang = spur.size() >= static_cast<size_t>(kSpurMindestens) && spanne >= kSpurSpanne;
+        if (spur.size() < static_cast<size_t>(kSpurMindestens) || spanne < kSpurGrossSpanne) return;
+        const bool lang = spanne >= kSpurSpanne;
         // Theil–Sen: the median of the pairwise slopes, which a few slots matched with the
         // wrong controller or a rival's timing cannot pull.
         std::vector<double> steigungen;
         for (std::size_t i = 0; i < spur.size(); ++i)
             for (std::size_t j = i + 1; j < spur.size(); ++j)
-                if (spur[j].first - spur[i].first >= (lang ? 60 : kSpurGrossSpanne / 2))
+                if (spur[j].first - spur[i].first >= (lang ? 60 : kSpurGrossSpanne / 3))
                     steigungen.push_back((spur[j].second - spur[i].second) / (spur[j].first - spur[i].first));
         if (steigungen.size() < (lang ? 10u : 6u)) return;
         const double s = median(steigungen);
@@ -85,7 +89,11 @@ struct Hoerer::Zustand {
         const double streuung = lage(std::move(rest)).streuung;
         const double fehler = streuung / std::sqrt(sxx);
         // Only a drift that is real and worth a few ms over what was seen moves the clock.
-        if (std::fabs(s) < 4 * fehler || std::fabs(s) * spanne < (lang ? 0.01 : kSpurGrossS)) return;
+        if (std::fabs(s) < 4 * fehler) return;
+        if (lang ? std::fabs(s) * spanne < 0.01
+                 : std::fabs(s) * spanne < std::max(kSpurGrossS, kSpurGrossStreuungen * streuung) ||
+                       streuung > kSpurGrossStreuungHoechstens)
+            return;
         // Samples that come faster than their nominal rate make the keying drift later by s
         // seconds a second: the rate is s higher than assumed.
         if (std::fabs(s) > kSpurHoechstens) return;
