@@ -50,8 +50,9 @@ void Uhrvergleich::nimm(const Befund& b) {
     const bool jung = static_cast<double>(neuester_ - b.slot) < kUhrSprungFenster;
     if (b.gehoert) {
         if (jung) gehoerte_.push_back(b.slot);
-        if (standort_ && b.evidenz >= kUhrEvidenz && std::isfinite(b.verzugMs))
-            nimmEintrag({b.slot, b.bake, b.verzugMs - laufzeitMs(*standort_, b.bake), b.verzugMs});
+        // Without a place the path's delay (3 to 67 ms) stays in, and the line says so.
+        if (b.evidenz >= kUhrEvidenz && std::isfinite(b.verzugMs))
+            nimmEintrag({b.slot, b.bake, b.verzugMs - (standort_ ? laufzeitMs(*standort_, b.bake) : 0), b.verzugMs});
         return;
     }
     if (!jung || b.fremdeBake < 0 || b.fremdeBake >= 18 || !std::isfinite(b.fremdVerzugMs)) return;
@@ -140,6 +141,7 @@ std::optional<Uhrabweichung> Uhrvergleich::ergebnis() const {
     a.streuungMs = l.streuung;
     a.slotZahl = static_cast<int>(spaet.size());
     a.baken = static_cast<int>(baken.size());
+    a.ohneLaufzeit = !standort_;
     return a;
 }
 
@@ -157,9 +159,14 @@ std::string uhrText(const Uhrabweichung& a, const std::function<std::string(cons
         // GanzeSlots
         {"Die Baken sagen: die Uhr geht etwa %1 s vor (%3 Baken)", "Die Baken sagen: die Uhr geht etwa %1 s nach (%3 Baken)"},
     }};
+    static constexpr Muster kOhneOrt{"Die Baken sagen: die Uhr geht %1 ms vor (± %2 ms, %3 Baken; ohne Standort, die Laufzeit nicht abgezogen)",
+                                     "Die Baken sagen: die Uhr geht %1 ms nach (± %2 ms, %3 Baken; ohne Standort, die Laufzeit nicht abgezogen)"};
     const long betrag = std::lround(a.aussage == Uhraussage::GanzeSlots ? a.vorMs / 1000 : a.vorMs);
-    const Muster& m = kMuster[static_cast<std::size_t>(a.aussage)];
-    const char* muster = betrag > 0 ? m.vor : betrag < 0 ? m.nach : "Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken)";
+    const bool ohneOrt = a.ohneLaufzeit && a.aussage == Uhraussage::Genau;
+    const Muster& m = ohneOrt ? kOhneOrt : kMuster[static_cast<std::size_t>(a.aussage)];
+    const char* richtig = ohneOrt ? "Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken; ohne Standort, die Laufzeit nicht abgezogen)"
+                                  : "Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken)";
+    const char* muster = betrag > 0 ? m.vor : betrag < 0 ? m.nach : richtig;
     std::string text = uebersetze ? uebersetze(muster) : std::string(muster);
     const std::string werte[] = {std::to_string(std::labs(betrag)), std::to_string(std::lround(a.streuungMs)), std::to_string(a.baken)};
     for (int n = 0; n < 3; ++n)

@@ -54,11 +54,12 @@ struct Uhrabweichung {
     double streuungMs = 0; // spread of the slots about it: 1.4826 × the median absolute deviation
     int slotZahl = 0;
     int baken = 0;         // distinct beacons among them
+    bool ohneLaufzeit = false;  // no place known: the paths' delays are in vorMs
 };
 
 class Uhrvergleich {
 public:
-    // Without a place the paths' delays are unknown: only a clock whole slots off is said.
+    // Without a place the paths' delays are unknown: the offset in ms keeps them (and says so).
     explicit Uhrvergleich(std::optional<KonstVar::Standort> standort) : standort_(standort) {}
 
     // Every slot's Befund, heard or not: strong slots give the delay (see kUhrEvidenz), another

@@ -194,6 +194,18 @@
         <translation>The beacons say: the clock is right (± %2 ms, %3 beacons)</translation>
     </message>
     <message>
+        <source>Die Baken sagen: die Uhr geht %1 ms vor (± %2 ms, %3 Baken; ohne Standort, die Laufzeit nicht abgezogen)</source>
+        <translation>The beacons say: the clock is %1 ms ahead (± %2 ms, %3 beacons; no locator, the path delay not taken off)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht %1 ms nach (± %2 ms, %3 Baken; ohne Standort, die Laufzeit nicht abgezogen)</source>
+        <translation>The beacons say: the clock is %1 ms behind (± %2 ms, %3 beacons; no locator, the path delay not taken off)</translation>
+    </message>
+    <message>
+        <source>Die Baken sagen: die Uhr geht richtig (± %2 ms, %3 Baken; ohne Standort, die Laufzeit nicht abgezogen)</source>
+        <translation>The beacons say: the clock is right (± %2 ms, %3 beacons; no locator, the path delay not taken off)</translation>
+    </message>
+    <message>
         <source>Die Baken sagen: die Uhr geht mindestens %1 ms vor (%3 Baken)</source>
         <translation>The beacons say: the clock is at least %1 ms ahead (%3 beacons)</translation>
     </message>

@@ -226,10 +226,13 @@ TEST(Uhrvergleich, WholeSlotsOffOnlyWhenOtherBeaconsKeepComing) {
     }
 }
 
-TEST(Uhrvergleich, WholeSlotsWithoutAPlaceButNoMillisecondsWithoutIt) {
+TEST(Uhrvergleich, WithoutAPlaceTheOffsetKeepsThePathsDelaysAndSaysSo) {
     Uhrvergleich ohneOrt(std::nullopt);
     for (const Slot& s : reihe(0, 8, 0)) ohneOrt.nimm(slotBefund(s));
-    EXPECT_FALSE(ohneOrt.ergebnis().has_value());
+    const auto ms = ohneOrt.ergebnis();
+    ASSERT_TRUE(ms);
+    // The slots 40 ms late after their paths from Berlin: without the place, their paths stay in.
+    EXPECT_EQ(uhrText(*ms), "Die Baken sagen: die Uhr geht 74 ms vor (± 13 ms, 8 Baken; ohne Standort, die Laufzeit nicht abgezogen)");
     for (const Slot& s : reihe(400, 9, -1)) ohneOrt.nimm(slotBefund(s));
     const auto a = ohneOrt.ergebnis();
     ASSERT_TRUE(a);
