@@ -9,6 +9,7 @@
 // `skalmo --audio radio_in --band 15m`): the CPU then includes the detector's thread.
 //
 //   skalmo-bench-live [--seconds N] [--no-trace] [--stalled-radio | --listening]   (default 60 s)
+#include "Prozess.h"
 #include "app/Lauschen.h"
 #include "app/SkalmoWindow.h"
 #include "app/Startup.h"
@@ -79,17 +80,6 @@ std::int64_t cpuNanos() {
     getrusage(RUSAGE_SELF, &r);
     auto ns = [](const timeval& t) { return static_cast<std::int64_t>(t.tv_sec) * kNsProS + t.tv_usec * 1000; };
     return ns(r.ru_utime) + ns(r.ru_stime);
-}
-
-// A "kB" line of /proc/self/status, in MB; -1 when missing.
-double statusMb(const char* feld) {
-    std::ifstream status("/proc/self/status");
-    std::string zeile;
-    const std::size_t n = std::strlen(feld);
-    while (std::getline(status, zeile))
-        if (zeile.compare(0, n, feld) == 0 && zeile.size() > n && zeile[n] == ':')
-            return std::strtod(zeile.c_str() + n + 1, nullptr) / 1024.0;
-    return -1;
 }
 
 // When the kernel created this process, on CLOCK_BOOTTIME; in clock ticks (usually 10 ms),

@@ -15,6 +15,7 @@
 //
 // Default: 7 days. A day is 86,400 s of 8-kHz audio: about 4 minutes of CPU for the detector and
 // the generator together, on two threads.
+#include "Prozess.h"
 #include "gehoert/Protokoll.h"
 #include "hoeren/Abstimmung.h"
 #include "hoeren/Erzeuger.h"
@@ -209,16 +210,6 @@ struct Sammler {
 };
 
 // ---- Figures ------------------------------------------------------------------------------
-
-double statusMb(const char* feld) {
-    std::ifstream status("/proc/self/status");
-    std::string zeile;
-    const std::size_t n = std::strlen(feld);
-    while (std::getline(status, zeile))
-        if (zeile.compare(0, n, feld) == 0 && zeile.size() > n && zeile[n] == ':')
-            return std::strtod(zeile.c_str() + n + 1, nullptr) / 1024.0;
-    return -1;
-}
 
 double cpuS() {
     timespec ts{};
