@@ -20,9 +20,9 @@ constexpr int kSpurMindestens = 8;        // slots before a small drift is trust
 constexpr double kSpurSpanne = 300;       // s between first and last of them
 // A drift that moves the keying this far, five times the scatter about its line, is followed
 // sooner, over this span: at 0.5 % (a cheap rate converter) the keying leaves the search within
-// three minutes. Only from delays that lie tight on their line (a drift's scatter is a few ms):
-// slots keyed at delays of their own, as in a test of the search, make a line by chance now and
-// then.
+// three minutes. Only from delays that all lie within 30 ms of their line (a drift's scatter is
+// a few ms): slots keyed at delays of their own, as in a test of the search, make a line through
+// some of them by chance now and then.
 constexpr double kSpurGrossS = 0.05;
 constexpr double kSpurGrossStreuungen = 5;
 constexpr double kSpurGrossStreuungHoechstens = 0.03;
@@ -86,13 +86,18 @@ struct Hoerer::Zustand {
             rest.push_back(y - s * x);
             sxx += (x - mx) * (x - mx);
         }
-        const double streuung = lage(std::move(rest)).streuung;
-        const double fehler = streuung / std::sqrt(sxx);
+        const Lage l = lage(rest);
+        const double fehler = l.streuung / std::sqrt(sxx);
         // Only a drift that is real and worth a few ms over what was seen moves the clock.
         if (std::fabs(s) < 4 * fehler) return;
+        // Early, every slot must lie on the line: the robust spread alone finds a line through
+        // half of them now and then.
+        const auto weitester = std::max_element(rest.begin(), rest.end(), [&](double x, double y) {
+            return std::fabs(x - l.mitte) < std::fabs(y - l.mitte);
+        });
         if (lang ? std::fabs(s) * spanne < 0.01
-                 : std::fabs(s) * spanne < std::max(kSpurGrossS, kSpurGrossStreuungen * streuung) ||
-                       streuung > kSpurGrossStreuungHoechstens)
+                 : std::fabs(s) * spanne < std::max(kSpurGrossS, kSpurGrossStreuungen * l.streuung) ||
+                       std::fabs(*weitester - l.mitte) > kSpurGrossStreuungHoechstens)
             return;
         // Samples that come faster than their nominal rate make the keying drift later by s
         // seconds a second: the rate is s higher than assumed.
