@@ -178,7 +178,8 @@ TEST_F(MitschnittTest, AFileThatHangsHoldsUpNeitherTheCallerNorTheClosing) {
         gib(m, x, 12000, k1300);
         const Mitschnitt::Stand s = m.stand();
         EXPECT_TRUE(s.gestoert);
-        EXPECT_GE(s.verworfen, 2u * 12000);
+        // 5 s given, 2 s room: the writer may have taken one queue's worth before it stuck.
+        EXPECT_GE(s.verworfen, 1u * 12000);
         EXPECT_NE(s.grund, "");
     }
     {
