@@ -136,7 +136,17 @@ spuren=("$HOME/.local/share/applications" "$HOME/.local/share/desktop-directorie
     "$HOME/.config/menus" "$HOME/.local/share/mime")
 stempel=$(mktemp)
 # Windows in German for the tests, whatever the developer's locale; the language tests set theirs.
-(cd "$bau" && LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --output-on-failure -j "$jobs")
+# Under load Wine now and then loses its own connection to its server ("wine client error: ...
+# recvmsg"), and the test it was running fails in its first milliseconds. Such a run's failed
+# tests are run once more; a test that fails on its own fails again.
+ausgabe=$(mktemp)
+if ! (cd "$bau" && LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --output-on-failure -j "$jobs") 2>&1 | tee "$ausgabe"; then
+    grep -q "wine client error" "$ausgabe" || { rm -f "$ausgabe" "$stempel"; exit 1; }
+    echo "windows.sh: Wine lost its server in a test; the failed tests once more"
+    (cd "$bau" && LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --rerun-failed --output-on-failure -j "$jobs") ||
+        { rm -f "$ausgabe" "$stempel"; exit 1; }
+fi
+rm -f "$ausgabe"
 neu=$(find "${spuren[@]}" -newer "$stempel" -print 2>/dev/null || true)
 rm -f "$stempel"
 if [ -n "$neu" ]; then
